@@ -1,0 +1,55 @@
+#include "automation/conversions.h"
+#include "automation/numbers.h"
+#include "errors/reporting.h"
+#include "geometry/mglobal.h"
+#include "module.h"
+#include "panel/sorvanel.h"
+
+namespace sorvanel {
+
+Sorvanel::Sorvanel(Module& module, Container& container) : module_(module), container_(container) {}
+
+void Sorvanel::UserControl_Initialize() {
+    Reporting proc(module_, "UserControl_Initialize");
+    const ScreenMetrics& s = module_.screen;
+
+    OcxName = HoleOCXNamen(module_);
+    proc.statement([&] {
+        Variant name(OcxName);
+        module_.parameterService().SetParameter(param::OcxName, name);
+    });
+    proc.statement([&] { MachineNumber = toByte(module_.parameterService().GetParameter(param::CurrentMachine)); });
+    proc.statement([&] { Countdown().setVisible(false); });
+    proc.statement([&] { setKeyCode(11, 10000); });
+    proc.statement([&] { CountdownValue = 3; });
+    // Reads the factors an earlier panel left; the first animation step replaces the value.
+    proc.statement([&] { WipeRadius = nearestEven16(5000.0 * s.FactorX); });
+    proc.statement([&] { WipeAngle = 1000; });
+    proc.statement([&] {
+        std::int16_t designWidth = 1280;
+        HoleAufloesung(module_, designWidth);
+    });
+    proc.statement([&] { UserControl().setWidth(panel_design::Width * s.FactorX); });
+    proc.statement([&] { UserControl().setHeight(panel_design::Height * s.FactorY); });
+    placeElements(proc);
+    proc.statement([&] { Lappen().setVisible(false); });
+    paintBackground(proc);
+    for (int i = 0; i < panel_design::BubbleCount; ++i)
+        proc.statement([&] { SauberBlasen(i).setVisible(false); });
+}
+
+void Sorvanel::UserControl_Resize() {
+    Reporting proc(module_, "UserControl_Resize");
+    const ScreenMetrics& s = module_.screen;
+    proc.statement([&] { UserControl().setWidth(panel_design::Width * s.FactorX); });
+    proc.statement([&] { UserControl().setHeight(panel_design::Height * s.FactorY); });
+}
+
+void Sorvanel::UserControl_Terminate() {
+    Reporting proc(module_, "UserControl_Terminate");
+    proc.statement([&] { CountdownTimer().setEnabled(false); });
+    proc.statement([&] { TimerLappen().setEnabled(false); });
+    proc.statement([&] { CloseErrorMessenger(module_); });
+}
+
+}  // namespace sorvanel

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "automation/dispatch.h"
+#include "panel/element_table.h"
+#include "platform/container.h"
+
+namespace sorvanel {
+
+// The properties an element can have; which ones it has depends on its kind.
+enum class Member : std::uint8_t {
+    Left, Top, Width, Height, Visible,
+    Caption, FontSize, FontName, FontBold, FontClass, Alignment, IndexString,
+    Enabled, Interval,
+    TasteVisible, TasteCode, TastePicture,
+};
+
+// "Left", "Font.Size", "TasteCode"
+std::string_view memberPath(Member member);
+
+class ElementModel;
+
+// What a platform does around an element's property accesses: a headless platform
+// records and injects failures, a screen platform redraws. Any hook may throw.
+class ElementObserver {
+public:
+    virtual ~ElementObserver() = default;
+    virtual void beforeGet(ElementModel& element, Member member) = 0;
+    virtual void beforePut(ElementModel& element, Member member, int index, const Variant& value) = 0;
+    virtual void afterPut(ElementModel& element, Member member, int index, const Variant& value) = 0;
+};
+
+// An element's current properties, starting from its stored settings. Every
+// platform keeps its elements in this one model and shows what it holds.
+class ElementModel : public Dispatch, public Image, public Label, public Timer {
+public:
+    static constexpr int KeyCount = 11;
+
+    explicit ElementModel(const ElementSettings& settings, ElementObserver* observer = nullptr);
+
+    const ElementSettings& settings() const { return settings_; }
+    ElementId id() const { return settings_.id; }
+    ElementKind kind() const { return settings_.kind; }
+    bool has(Member member) const;
+
+    // Typed faces used by the panel's own statements.
+    void setLeft(float twips) override { assign(Member::Left, -1, twips); }
+    void setTop(float twips) override { assign(Member::Top, -1, twips); }
+    void setVisible(bool visible) override { assign(Member::Visible, -1, visible); }
+    void setCaption(const std::string& caption) override { assign(Member::Caption, -1, caption); }
+    void setEnabled(bool enabled) override { assign(Member::Enabled, -1, enabled); }
+
+    // The face reached by member name.
+    std::string className() override;
+    Variant get(std::string_view member, std::span<const Variant> args = {}) override;
+    void put(std::string_view member, std::span<const Variant> args, const Variant& value) override;
+    Variant call(std::string_view method, std::span<Variant> args) override;
+    using Dispatch::put;
+
+    // Reads and writes a member by its enum; the observer sees both.
+    Variant read(Member member, int index = -1);
+    // The current value, unobserved: what a platform shows or a dump prints.
+    Variant value(Member member, int index = -1) const;
+    void assign(Member member, int index, const Variant& value);
+
+    // The current values, for the platform that shows them.
+    float left() const { return left_; }
+    float top() const { return top_; }
+    float width() const { return width_; }
+    float height() const { return height_; }
+    bool visible() const { return visible_; }
+    const std::string& caption() const { return caption_; }
+    float fontSize() const { return fontSize_; }
+    const std::string& fontName() const { return fontName_; }
+    bool fontBold() const { return fontBold_; }
+    const std::string& fontClass() const { return fontClass_; }
+    std::int16_t alignment() const { return alignment_; }
+    bool enabled() const { return enabled_; }
+    std::int32_t interval() const { return interval_; }
+    bool keyVisible(int key) const { return keyVisible_[static_cast<std::size_t>(key)]; }
+    std::int16_t keyCode(int key) const { return keyCode_[static_cast<std::size_t>(key)]; }
+    const std::string& keyPicture(int key) const { return keyPicture_[static_cast<std::size_t>(key)]; }
+
+    void setObserver(ElementObserver* observer) { observer_ = observer; }
+    // Sets a stored setting before the panel exists, as a form designer would.
+    void configure(std::string_view member, const Variant& value);
+
+private:
+    Member memberNamed(std::string_view name, std::span<const Variant> args, int& index);
+    void store(Member member, int index, const Variant& value);
+
+    const ElementSettings& settings_;
+    ElementObserver* observer_;
+    std::shared_ptr<Dispatch> font_;
+    float left_, top_, width_, height_;
+    bool visible_;
+    std::string caption_;
+    float fontSize_;
+    std::string fontName_;
+    bool fontBold_;
+    std::string fontClass_;
+    std::int16_t alignment_;
+    std::string indexString_;
+    bool enabled_;
+    std::int32_t interval_;
+    std::array<bool, KeyCount + 1> keyVisible_{};
+    std::array<std::int16_t, KeyCount + 1> keyCode_{};
+    std::array<std::string, KeyCount + 1> keyPicture_{};
+};
+
+}  // namespace sorvanel

@@ -1,0 +1,78 @@
+#include "platform/file_tree.h"
+
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "automation/failure.h"
+#include "automation/text.h"
+
+namespace fs = std::filesystem;
+
+namespace sorvanel {
+namespace {
+
+Failure outsideTree() { return failure(err::PathFileAccessError, "HostService"); }
+
+bool isInside(const fs::path& path, const fs::path& root) {
+    auto r = root.begin(), p = path.begin();
+    for (; r != root.end(); ++r, ++p)
+        if (p == path.end() || *p != *r) return false;
+    return true;
+}
+
+// The entry of folder whose name matches part when both are upper-cased; part itself when none does.
+std::string matchingEntry(const fs::path& folder, const std::string& part) {
+    std::error_code ec;
+    if (fs::exists(folder / part, ec)) return part;
+    const std::string wanted = upperCase(part);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (upperCase(name) == wanted) return name;
+    }
+    return part;
+}
+
+}  // namespace
+
+FileTree::FileTree(const fs::path& root) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) throw std::runtime_error("not a folder: " + root.string());
+    root_ = fs::canonical(root, ec);
+    if (ec) throw std::runtime_error("cannot open the folder " + root.string() + ": " + ec.message());
+}
+
+std::string FileTree::resolve(std::string_view name) const {
+    std::string relative(name);
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    if (relative.empty() || relative.find('\0') != std::string::npos) throw failure(err::BadFileNameOrNumber, "HostService");
+    if (relative.front() == '/' || (relative.size() > 1 && relative[1] == ':')) throw outsideTree();
+
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t slash = relative.find('/', start);
+        if (slash == std::string::npos) slash = relative.size();
+        std::string part = relative.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) throw outsideTree();
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+
+    fs::path full = root_;
+    for (const std::string& part : parts) full /= matchingEntry(full, part);
+
+    // A symbolic link inside the tree may still point out of it.
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(full, ec);
+    if (ec || !isInside(real, root_)) throw outsideTree();
+    return full.string();
+}
+
+}  // namespace sorvanel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "automation/variant.h"
+#include "panel/element_table.h"
+
+namespace sorvanel {
+
+// One effect of the control on its world, in the order it happened.
+struct Effect {
+    enum class Kind { Put, Call, Create, MessageBox, Draw, Tick, Event, LastResort, Dump };
+    Kind kind;
+    std::string target;             // "Lappen.Left", "HostService.ExecuteFunction", "line", "TimerLappen", "press"
+    std::optional<int> index;       // indexed properties and key events
+    Variant value;                  // the value written, or a call's result
+    std::vector<Variant> args;      // a call's arguments
+    std::optional<std::int32_t> failed;  // the failure number when the operation failed
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // strokes
+    Color color = 0;
+    bool persistent = false;
+    std::int64_t time = 0;          // ticks: the clock in ms
+    std::string text;               // message boxes, last-resort lines, dumps (as JSON)
+
+    // One JSON object on one line.
+    std::string toJson() const;
+};
+
+// Every effect in order. Recording can be switched off where only speed matters.
+class EffectLog {
+public:
+    bool recording = true;
+
+    void add(Effect effect) {
+        if (recording) effects_.push_back(std::move(effect));
+    }
+    const std::vector<Effect>& effects() const { return effects_; }
+    std::size_t size() const { return effects_.size(); }
+    void clear() { effects_.clear(); }
+
+    // The effects of one kind, and of one target when it is given.
+    std::vector<Effect> of(Effect::Kind kind, const std::string& target = {}) const;
+
+private:
+    std::vector<Effect> effects_;
+};
+
+}  // namespace sorvanel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvanel {
+
+enum class Verb { Put, Get, Call, Create, Reach };
+
+// Makes chosen operations of the headless platform fail.
+struct FaultRule {
+    Verb verb;
+    std::string target;         // "Lappen.Left", "HostService.ExecuteFunction", "SauberBlasen(4)"
+    int skip = 0;               // matching operations that still succeed first
+    int count = 1;              // how many fail after those; negative: every one
+    std::optional<std::int32_t> number;  // the platform's own number for that fault when not given
+};
+
+class FaultPlan {
+public:
+    void add(FaultRule rule) { rules_.push_back(std::move(rule)); }
+    // The n-th fallible operation from now on (1 for the next) fails, whatever it is.
+    void failOperation(std::size_t n) { failAt_ = operations_ + n; }
+    void clear() { rules_.clear(); failAt_ = 0; }
+
+    // Every fallible operation passes here; throws the failure a rule asks for.
+    void check(Verb verb, std::string_view target);
+    // The same, with the target named only when a rule could match it.
+    template <std::invocable MakeTarget> void check(Verb verb, MakeTarget&& makeTarget) {
+        if (rules_.empty() && failAt_ == 0) {
+            ++operations_;
+            return;
+        }
+        check(verb, std::string_view(makeTarget()));
+    }
+
+    // How many fallible operations have passed so far.
+    std::size_t operations() const { return operations_; }
+
+    // The failure number the platform raises for a fault of that kind.
+    static std::int32_t defaultNumber(Verb verb, std::string_view target);
+
+private:
+    std::vector<FaultRule> rules_;
+    std::size_t operations_ = 0;
+    std::size_t failAt_ = 0;
+};
+
+// "put", "get", "call", "create", "reach"
+std::optional<Verb> verbNamed(std::string_view name);
+std::string_view verbName(Verb verb);
+
+}  // namespace sorvanel

@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "module.h"
+#include "panel/sorvanel.h"
+#include "platform/element_model.h"
+#include "platform/file_tree.h"
+#include "platform/headless/effect_log.h"
+#include "platform/headless/faults.h"
+#include "platform/surface_model.h"
+
+namespace sorvanel {
+
+// What the simulated host and screen offer.
+struct HostSetup {
+    std::map<std::string, Variant> parameters;  // a parameter never set reads as Empty
+    std::optional<FileTree> tree;               // without one every resolve fails
+    std::optional<std::string> exeName = "Sorvanel";  // nothing: reading it fails
+    float twipsPerPixelX = 15;
+    float twipsPerPixelY = 15;
+    std::vector<float> randoms;                 // handed out first, then a fixed-seed generator
+};
+
+// A report as the stand-in messenger received it.
+struct Report {
+    double number;
+    std::string description, source, procedure;
+    bool firstReport;
+};
+
+// The platform services in memory: every effect goes to the log, every
+// fallible operation through the fault plan.
+class HeadlessPlatform : public Platform {
+public:
+    HeadlessPlatform(HostSetup& setup, EffectLog& log, FaultPlan& faults);
+
+    std::string executableName() override;
+    float twipsPerPixelX() override;
+    float twipsPerPixelY() override;
+    float random() override;
+    void messageBox(const std::string& text) override;
+    PictureRef loadPicture(const std::string& fileName) override;
+    std::unique_ptr<InputFile> openForReading(const std::string& fileName) override;
+    std::unique_ptr<OutputFile> createForWriting(const std::string& fileName) override;
+    std::shared_ptr<ParameterService> createParameterService() override;
+    std::shared_ptr<HostService> createHostService() override;
+    Object createErrorMessenger() override;
+    void lastResort(const std::string& line) override;
+
+    std::vector<Report> reports;          // every report the messenger took
+    int closeCalls = 0;                   // CloseMe calls
+    std::vector<std::int32_t> executed;   // functions the host executed
+    std::function<void(std::int32_t)> onExecute;
+
+    HostSetup& setup;
+    EffectLog& log;
+    FaultPlan& faults;
+
+private:
+    std::size_t nextRandom_ = 0;
+    std::mt19937 generator_{20261222};
+};
+
+// The panel's container in memory: the elements of the element table and the surface.
+class HeadlessContainer : public Container, public ElementObserver, public SurfaceObserver {
+public:
+    HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock);
+
+    Surface& surface() override;
+    Image& image(ElementId id) override { return reach(id); }
+    Label& label(ElementId id) override { return reach(id); }
+    Timer& timer(ElementId id) override { return reach(id); }
+    Dispatch& element(ElementId id) override { return reach(id); }
+
+    // The element itself, without the container's reach.
+    ElementModel& model(ElementId id);
+    SurfaceModel& surfaceModel() { return surface_; }
+    std::vector<std::unique_ptr<ElementModel>>& elements() { return elements_; }
+
+    // When a timer fires next; nothing while it is disabled.
+    std::optional<std::int64_t> due(ElementName timer) const;
+    void rescheduleAfterTick(ElementName timer, std::int64_t tickTime);
+
+private:
+    ElementModel& reach(ElementId id);
+    void beforeGet(ElementModel& element, Member member) override;
+    void beforePut(ElementModel& element, Member member, int index, const Variant& value) override;
+    void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
+    void before(SurfaceModel& surface, std::string_view operation) override;
+    void afterSize(SurfaceModel& surface, std::string_view dimension) override;
+    void afterAutoRedraw(SurfaceModel& surface) override;
+    void afterPicture(SurfaceModel& surface) override;
+    void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
+    std::string target(const ElementModel& element, Member member) const;
+
+    EffectLog& log_;
+    FaultPlan& faults_;
+    const std::int64_t& clock_;
+    SurfaceModel surface_;
+    std::vector<std::unique_ptr<ElementModel>> elements_;
+    std::int64_t due_[2] = {-1, -1};  // TimerLappen, Timer
+};
+
+// One process of a host: the module-wide state, its panels and a clock.
+class HeadlessProcess {
+public:
+    explicit HeadlessProcess(HostSetup setup = {});
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    HostSetup setup;
+    EffectLog log;
+    FaultPlan faults;
+    HeadlessPlatform platform;
+    Module module;
+
+    // A stored setting that every panel created from now on starts with.
+    void configure(ElementId id, std::string member, Variant value);
+
+    // The container creates a panel and runs its start-up; later events go to it.
+    Sorvanel& create();
+    // Selects the n-th panel (1 for the first) for the events that follow.
+    void select(int n);
+    std::size_t panelCount() const { return panels_.size(); }
+    Sorvanel& panel();
+    HeadlessContainer& container();
+
+    void resize(float width, float height);
+    void show();
+    void terminate();
+    void press(std::int16_t key);
+    void release(std::int16_t key);
+    // Advances the clock; each enabled timer ticks once for every full interval.
+    void wait(std::int64_t ms);
+    void callZeichneLappen();
+    void callRahmen(Variant x1, Variant y1, Variant x2, std::int16_t y2);
+    // The whole state as one JSON object.
+    std::string dumpJson();
+    void dump();
+
+    std::int64_t now() const { return clock_; }
+
+private:
+    struct Hosted {
+        std::unique_ptr<HeadlessContainer> container;
+        std::unique_ptr<Sorvanel> panel;
+    };
+    void event(const char* name, std::optional<int> index = std::nullopt);
+    Hosted& current();
+
+    std::int64_t clock_ = 0;
+    std::vector<Hosted> panels_;
+    std::size_t current_ = 0;
+    struct Setting {
+        ElementId id;
+        std::string member;
+        Variant value;
+    };
+    std::vector<Setting> settings_;
+};
+
+}  // namespace sorvanel

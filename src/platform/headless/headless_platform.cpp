@@ -1,0 +1,210 @@
+#include <cstdio>
+#include <fstream>
+
+#include "automation/conversions.h"
+#include "automation/failure.h"
+#include "platform/headless/headless.h"
+#include "platform/std_files.h"
+
+namespace sorvanel {
+namespace {
+
+class HeadlessPicture : public Picture {
+public:
+    explicit HeadlessPicture(std::string fileName) : fileName_(std::move(fileName)) {}
+    const std::string& fileName() const override { return fileName_; }
+
+private:
+    std::string fileName_;
+};
+
+// Whether the file starts like a picture the loader reads: bitmap, GIF, PNG, JPEG or metafile.
+bool looksLikePicture(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    char head[4] = {};
+    in.read(head, sizeof head);
+    std::string_view h(head, static_cast<std::size_t>(in.gcount()));
+    for (std::string_view magic : {std::string_view("BM"), std::string_view("GIF8"), std::string_view("\x89PNG"),
+                                   std::string_view("\xFF\xD8"), std::string_view("\xD7\xCD\xC6\x9A")})
+        if (h.substr(0, magic.size()) == magic) return true;
+    return false;
+}
+
+// Records a call of a host component, with its result or its failure.
+template <class F> auto recorded(HeadlessPlatform& p, const char* target, std::vector<Variant> args, F&& body) {
+    Effect e{Effect::Kind::Call, target};
+    e.args = std::move(args);
+    try {
+        p.faults.check(Verb::Call, target);
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            p.log.add(std::move(e));
+        } else {
+            auto result = body();
+            e.value = Variant(result);
+            p.log.add(std::move(e));
+            return result;
+        }
+    } catch (const Failure& f) {
+        e.failed = f.number();
+        p.log.add(std::move(e));
+        throw;
+    }
+}
+
+class HeadlessParameterService : public ParameterService {
+public:
+    explicit HeadlessParameterService(HeadlessPlatform& p) : p_(p) {}
+    std::int16_t SetParameter(const std::string& name, Variant& value) override {
+        return recorded(p_, "ParameterService.SetParameter", {name, value}, [&] {
+            p_.setup.parameters[name] = value;
+            return std::int16_t{0};
+        });
+    }
+    Variant GetParameter(const std::string& name) override {
+        return recorded(p_, "ParameterService.GetParameter", {name}, [&] {
+            auto it = p_.setup.parameters.find(name);
+            return it == p_.setup.parameters.end() ? Variant() : it->second;
+        });
+    }
+
+private:
+    HeadlessPlatform& p_;
+};
+
+class HeadlessHostService : public HostService {
+public:
+    explicit HeadlessHostService(HeadlessPlatform& p) : p_(p) {}
+    void ExecuteFunction(std::int32_t number) override {
+        recorded(p_, "HostService.ExecuteFunction", {number}, [&] { p_.executed.push_back(number); });
+        if (p_.onExecute) p_.onExecute(number);
+    }
+    std::string ResolveFileName(const std::string& name) override {
+        return recorded(p_, "HostService.ResolveFileName", {name}, [&] {
+            if (!p_.setup.tree) throw failure(err::FileNotFound, "HostService");
+            return p_.setup.tree->resolve(name);
+        });
+    }
+
+private:
+    HeadlessPlatform& p_;
+};
+
+class HeadlessMessenger : public Dispatch {
+public:
+    explicit HeadlessMessenger(HeadlessPlatform& p) : p_(p) {}
+    std::string className() override { return "ErrorMessenger"; }
+    Variant get(std::string_view, std::span<const Variant>) override { throw failure(err::MemberNotSupported, "ErrorMessenger"); }
+    void put(std::string_view, std::span<const Variant>, const Variant&) override {
+        throw failure(err::MemberNotSupported, "ErrorMessenger");
+    }
+    Variant call(std::string_view method, std::span<Variant> args) override {
+        if (method == "ErrMessage" && args.size() == 5) {
+            recorded(p_, "ErrorMessenger.ErrMessage", {args.begin(), args.end()}, [&] {
+                p_.reports.push_back({toDouble(args[0]), toText(args[1]), toText(args[2]), toText(args[3]),
+                                      toBoolean(args[4])});
+            });
+            return {};
+        }
+        if (method == "CloseMe" && args.empty()) {
+            recorded(p_, "ErrorMessenger.CloseMe", {}, [&] { ++p_.closeCalls; });
+            return {};
+        }
+        throw failure(err::MemberNotSupported, "ErrorMessenger");
+    }
+
+private:
+    HeadlessPlatform& p_;
+};
+
+// A file whose reads pass the fault plan.
+class CheckedInputFile : public InputFile {
+public:
+    CheckedInputFile(std::unique_ptr<InputFile> inner, FaultPlan& faults) : inner_(std::move(inner)), faults_(faults) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        faults_.check(Verb::Call, "file.read");
+        return inner_->read(buffer, size);
+    }
+
+private:
+    std::unique_ptr<InputFile> inner_;
+    FaultPlan& faults_;
+};
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(HostSetup& s, EffectLog& l, FaultPlan& f) : setup(s), log(l), faults(f) {}
+
+std::string HeadlessPlatform::executableName() {
+    faults.check(Verb::Get, "App.EXEName");
+    if (!setup.exeName) throw failure(err::InvalidCall);
+    return *setup.exeName;
+}
+
+float HeadlessPlatform::twipsPerPixelX() {
+    faults.check(Verb::Get, "Screen.TwipsPerPixelX");
+    return setup.twipsPerPixelX;
+}
+
+float HeadlessPlatform::twipsPerPixelY() {
+    faults.check(Verb::Get, "Screen.TwipsPerPixelY");
+    return setup.twipsPerPixelY;
+}
+
+float HeadlessPlatform::random() {
+    faults.check(Verb::Call, "Rnd");
+    if (nextRandom_ < setup.randoms.size()) return setup.randoms[nextRandom_++];
+    // 24 random bits make every single in [0, 1) equally likely and never 1.
+    return static_cast<float>(generator_() >> 8) * 0x1p-24f;
+}
+
+void HeadlessPlatform::messageBox(const std::string& text) {
+    faults.check(Verb::Call, "MsgBox");
+    Effect e{Effect::Kind::MessageBox};
+    e.text = text;
+    log.add(std::move(e));
+}
+
+PictureRef HeadlessPlatform::loadPicture(const std::string& fileName) {
+    faults.check(Verb::Call, "picture.load");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) throw failure(err::FileNotFound);
+    if (!looksLikePicture(fileName)) throw failure(err::InvalidPicture);
+    return std::make_shared<HeadlessPicture>(fileName);
+}
+
+std::unique_ptr<InputFile> HeadlessPlatform::openForReading(const std::string& fileName) {
+    faults.check(Verb::Call, "file.open");
+    return std::make_unique<CheckedInputFile>(openStdFileForReading(fileName), faults);
+}
+
+std::unique_ptr<OutputFile> HeadlessPlatform::createForWriting(const std::string& fileName) {
+    faults.check(Verb::Call, "file.create");
+    return createStdFileForWriting(fileName);
+}
+
+std::shared_ptr<ParameterService> HeadlessPlatform::createParameterService() {
+    faults.check(Verb::Create, "ParameterService");
+    log.add({Effect::Kind::Create, "ParameterService"});
+    return std::make_shared<HeadlessParameterService>(*this);
+}
+
+std::shared_ptr<HostService> HeadlessPlatform::createHostService() {
+    faults.check(Verb::Create, "HostService");
+    log.add({Effect::Kind::Create, "HostService"});
+    return std::make_shared<HeadlessHostService>(*this);
+}
+
+Object HeadlessPlatform::createErrorMessenger() {
+    faults.check(Verb::Create, "ErrorMessenger");
+    log.add({Effect::Kind::Create, "ErrorMessenger"});
+    return std::make_shared<HeadlessMessenger>(*this);
+}
+
+void HeadlessPlatform::lastResort(const std::string& line) {
+    Effect e{Effect::Kind::LastResort};
+    e.text = line;
+    log.add(std::move(e));
+}
+
+}  // namespace sorvanel
