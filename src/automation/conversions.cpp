@@ -84,7 +84,7 @@ std::uint8_t toByte(const Variant& v) { return nearestEven8(numericValue(v)); }
 std::int16_t toInteger(const Variant& v) { return nearestEven16(numericValue(v)); }
 std::int32_t toLong(const Variant& v) { return nearestEven32(numericValue(v)); }
 float toSingle(const Variant& v) { return toSingle(numericValue(v)); }
-double toDouble(const Variant& v) { return finite(numericValue(v)); }
+double toDouble(const Variant& v) { return checkFinite(numericValue(v)); }
 
 bool toBoolean(const Variant& v) {
     if (v.type() == Variant::Type::Boolean) return v.as<Boolean>().value;

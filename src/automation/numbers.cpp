@@ -38,7 +38,7 @@ std::int16_t nearestEven16(double x) { return roundInto<std::int16_t>(x); }
 std::uint8_t nearestEven8(double x) { return roundInto<std::uint8_t>(x); }
 std::int32_t nearestEven32(double x) { return roundInto<std::int32_t>(x); }
 
-double floorChecked(double x) { return std::floor(finite(x)); }
+double floorChecked(double x) { return std::floor(checkFinite(x)); }
 
 std::int16_t floor16(double x) {
     double f = floorChecked(x);
@@ -52,10 +52,10 @@ std::int16_t mul16(std::int16_t a, std::int16_t b) { return checked16(std::int32
 
 double divide(double a, double b) {
     if (b == 0.0) throw failure(err::DivisionByZero);
-    return finite(a / b);
+    return checkFinite(a / b);
 }
 
-double finite(double x) {
+double checkFinite(double x) {
     if (!std::isfinite(x)) throw failure(err::Overflow);
     return x;
 }

@@ -23,7 +23,7 @@ std::int16_t mul16(std::int16_t a, std::int16_t b);
 double divide(double a, double b);
 
 // An infinite or undefined result fails with Overflow.
-double finite(double x);
+double checkFinite(double x);
 
 // Stores a double as single precision; a value beyond the single range fails with Overflow.
 float toSingle(double x);

@@ -66,7 +66,7 @@ void Sorvanel::ZeichneLappen() {
     }
 
     double theta = 0;
-    proc.statement([&] { theta = finite(WipeAngle * AngleScale / 180.0); });
+    proc.statement([&] { theta = checkFinite(WipeAngle * AngleScale / 180.0); });
     proc.statement([&] { Lappen().setLeft(toSingle(std::cos(theta) * WipeRadius + WipeCenterX)); });
     proc.statement([&] { Lappen().setTop(toSingle(std::sin(theta) * WipeRadius + WipeCenterY)); });
     proc.statement([&] { Lappen().setVisible(true); });
