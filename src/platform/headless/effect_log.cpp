@@ -40,7 +40,7 @@ std::string Effect::toJson() const {
     case Kind::Call:
         out += "\"call\":" + quote(target);
         if (!args.empty()) out += ",\"args\":" + list(args);
-        if (!failed && !value.isEmpty()) out += ",\"result\":" + json::value(value);
+        if (!failed && (returns || !value.isEmpty())) out += ",\"result\":" + json::value(value);
         return tail();
     case Kind::Create: out += "\"create\":" + quote(target); return tail();
     case Kind::MessageBox: return out + "\"msgbox\":" + quote(text) + "}";

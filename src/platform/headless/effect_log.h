@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct Effect {
     std::string target;             // "Lappen.Left", "HostService.ExecuteFunction", "line", "TimerLappen", "press"
     std::optional<int> index;       // indexed properties and key events
     Variant value;                  // the value written, or a call's result
+    bool returns = false;           // calls: the method gives a result, which may be Empty
     std::vector<Variant> args;      // a call's arguments
     std::optional<std::int32_t> failed;  // the failure number when the operation failed
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // strokes
@@ -33,9 +35,13 @@ struct Effect {
 class EffectLog {
 public:
     bool recording = true;
+    // Sees each recorded effect as it happens, for a host that prints them as they come.
+    std::function<void(const Effect&)> onAdd;
 
     void add(Effect effect) {
-        if (recording) effects_.push_back(std::move(effect));
+        if (!recording) return;
+        if (onAdd) onAdd(effect);
+        effects_.push_back(std::move(effect));
     }
     const std::vector<Effect>& effects() const { return effects_; }
     std::size_t size() const { return effects_.size(); }

@@ -1,6 +1,8 @@
 #include "platform/headless/faults.h"
 
 #include "automation/failure.h"
+#include "panel/element_table.h"
+#include "platform/element_model.h"
 
 namespace sorvanel {
 namespace {
@@ -42,6 +44,45 @@ std::int32_t FaultPlan::defaultNumber(Verb verb, std::string_view target) {
         return err::InvalidCall;
     }
     return err::InvalidCall;
+}
+
+bool isFaultTarget(Verb verb, std::string_view target) {
+    auto among = [&](std::initializer_list<std::string_view> names) {
+        for (std::string_view n : names)
+            if (n == target) return true;
+        return false;
+    };
+    // An element's member, as the container names it: "Lappen.Left", "Überschrift.Font.Size".
+    auto elementMember = [&] {
+        for (const ElementSettings& s : ElementTable) {
+            const std::string element = displayName(s.id);
+            if (target.size() <= element.size() || target.substr(0, element.size()) != element ||
+                target[element.size()] != '.')
+                continue;
+            const ElementModel model(s);
+            for (int m = 0; m <= static_cast<int>(Member::TastePicture); ++m)
+                if (model.has(static_cast<Member>(m)) && memberPath(static_cast<Member>(m)) == target.substr(element.size() + 1))
+                    return true;
+        }
+        return false;
+    };
+    switch (verb) {
+    case Verb::Put: return among({"panel.Width", "panel.Height", "panel.AutoRedraw", "panel.Picture"}) || elementMember();
+    case Verb::Get:
+        return among({"panel.Width", "panel.Height", "App.EXEName", "Screen.TwipsPerPixelX", "Screen.TwipsPerPixelY"}) ||
+               elementMember();
+    case Verb::Call:
+        return among({"ParameterService.SetParameter", "ParameterService.GetParameter", "HostService.ExecuteFunction",
+                      "HostService.ResolveFileName", "ErrorMessenger.ErrMessage", "ErrorMessenger.CloseMe",
+                      "panel.Line", "panel.Box", "picture.load", "file.open", "file.read", "file.create", "Rnd",
+                      "MsgBox"});
+    case Verb::Create: return among({"ParameterService", "HostService", "ErrorMessenger"});
+    case Verb::Reach:
+        for (const ElementSettings& s : ElementTable)
+            if (displayName(s.id) == target) return true;
+        return false;
+    }
+    return false;
 }
 
 std::optional<Verb> verbNamed(std::string_view name) {

@@ -51,6 +51,10 @@ private:
     std::size_t failAt_ = 0;
 };
 
+// Whether the headless platform ever checks an operation of that verb on that
+// target, so that a rule for it can fire at all.
+bool isFaultTarget(Verb verb, std::string_view target);
+
 // "put", "get", "call", "create", "reach"
 std::optional<Verb> verbNamed(std::string_view name);
 std::string_view verbName(Verb verb);

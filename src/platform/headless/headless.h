@@ -135,6 +135,7 @@ public:
 
     void resize(float width, float height);
     void show();
+    // The container destroys the panel after its teardown; it stays selectable for dumps.
     void terminate();
     void press(std::int16_t key);
     void release(std::int16_t key);
@@ -152,6 +153,7 @@ private:
     struct Hosted {
         std::unique_ptr<HeadlessContainer> container;
         std::unique_ptr<Sorvanel> panel;
+        bool terminated = false;  // the container has destroyed it: its timers tick no more
     };
     void event(const char* name, std::optional<int> index = std::nullopt);
     Hosted& current();

@@ -42,6 +42,7 @@ template <class F> auto recorded(HeadlessPlatform& p, const char* target, std::v
         } else {
             auto result = body();
             e.value = Variant(result);
+            e.returns = true;
             p.log.add(std::move(e));
             return result;
         }

@@ -58,8 +58,10 @@ void HeadlessProcess::show() {
 }
 
 void HeadlessProcess::terminate() {
+    Hosted& h = current();
     event("terminate");
-    current().panel->UserControl_Terminate();
+    h.panel->UserControl_Terminate();
+    h.terminated = true;
 }
 
 void HeadlessProcess::press(std::int16_t key) {
@@ -80,13 +82,15 @@ void HeadlessProcess::wait(std::int64_t ms) {
         Hosted* next = nullptr;
         ElementName which{};
         std::int64_t at = until + 1;
-        for (Hosted& h : panels_)
+        for (Hosted& h : panels_) {
+            if (h.terminated) continue;
             for (ElementName t : Timers)
                 if (auto due = h.container->due(t); due && *due < at) {
                     at = *due;
                     next = &h;
                     which = t;
                 }
+        }
         if (!next) break;
         clock_ = at;
         Effect e{Effect::Kind::Tick, std::string(nameOf(which))};
