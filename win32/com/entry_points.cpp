@@ -1,0 +1,53 @@
+// The four entry points of a self-registering in-process server.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include "com/class_factory.h"
+#include "com/guids.h"
+#include "com/module_state.h"
+#include "com/registration.h"
+
+using sorvanel::win32::ModuleState;
+
+namespace sorvanel::win32 {
+
+std::wstring ModuleState::fileName() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(instance_, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+}  // namespace sorvanel::win32
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        ModuleState::setInstance(instance);
+        DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (!IsEqualCLSID(clsid, CLSID_Sorvanel)) return CLASS_E_CLASSNOTAVAILABLE;
+    auto* factory = sorvanel::win32::com::ClassFactory::create();
+    if (factory == nullptr) return E_OUTOFMEMORY;
+    const HRESULT hr = factory->QueryInterface(iid, out);
+    factory->Release();
+    return hr;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return ModuleState::canUnload() ? S_OK : S_FALSE; }
+
+extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() { return sorvanel::win32::registerServer(); }
+
+extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() { return sorvanel::win32::unregisterServer(); }

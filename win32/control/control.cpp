@@ -1,0 +1,390 @@
+#include "control/control.h"
+
+#include <oleauto.h>
+
+#include <cmath>
+
+#include "com/errors.h"
+#include "com/guids.h"
+#include "com/variant.h"
+#include "control/connection_point.h"
+#include "control/misc_status.h"
+#include "control/process_module.h"
+#include "control/type_library.h"
+
+namespace sorvanel::win32 {
+
+namespace {
+
+// Nothing the panel does may escape into the container as a C++ exception.
+template <class Body>
+HRESULT guarded(Body&& body) {
+    try {
+        body();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+}  // namespace
+
+Control::Control() : view_(*this), panel_(processModule(), view_), face_(*this) {
+    panel_.setPublicInterface(&face_);
+}
+
+Control::~Control() = default;
+
+void Control::initialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    guarded([&] { panel_.UserControl_Initialize(); });
+}
+
+void Control::finalRelease() {
+    view_.destroyWindow();
+    if (initialized_) guarded([&] { panel_.UserControl_Terminate(); });
+    inPlaceSite_.reset();
+    site_.reset();
+}
+
+// ---- the panel's public methods -------------------------------------------------
+
+void Control::PublicFace::Rahmen(Variant& X1, Variant& Y1, Variant& X2, std::int16_t& Y2) {
+    VARIANT v[3];
+    toVariant(X1, v[0]);
+    toVariant(Y1, v[1]);
+    toVariant(X2, v[2]);
+    short y2 = Y2;
+    const HRESULT hr = static_cast<_Sorvanel&>(control_).Rahmen(&v[0], &v[1], &v[2], &y2);
+    for (VARIANT& each : v) VariantClear(&each);
+    check(hr);
+}
+
+void Control::PublicFace::ZeichneLappen() { check(static_cast<_Sorvanel&>(control_).ZeichneLappen()); }
+
+STDMETHODIMP Control::Rahmen(VARIANT* X1, VARIANT* Y1, VARIANT* X2, short* Y2) {
+    if (X1 == nullptr || Y1 == nullptr || X2 == nullptr || Y2 == nullptr) return E_POINTER;
+    Variant x1, y1, x2;
+    try {
+        x1 = fromVariant(*X1);
+        y1 = fromVariant(*Y1);
+        x2 = fromVariant(*X2);
+    } catch (...) {
+        return DISP_E_TYPEMISMATCH;
+    }
+    std::int16_t y2 = *Y2;
+    return guarded([&] { panel_.Rahmen(x1, y1, x2, y2); });
+}
+
+STDMETHODIMP Control::ZeichneLappen() {
+    return guarded([&] { panel_.ZeichneLappen(); });
+}
+
+// ---- IDispatch through the type library -----------------------------------------
+
+STDMETHODIMP Control::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr) return E_POINTER;
+    *count = dispatchTypeInfo() ? 1 : 0;
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+    if (info == nullptr) return E_POINTER;
+    *info = nullptr;
+    if (index != 0) return DISP_E_BADINDEX;
+    ITypeInfo* type = dispatchTypeInfo();
+    if (type == nullptr) return TYPE_E_CANTLOADLIBRARY;
+    type->AddRef();
+    *info = type;
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    ITypeInfo* type = interfaceTypeInfo();
+    if (type == nullptr) return TYPE_E_CANTLOADLIBRARY;
+    return DispGetIDsOfNames(type, names, count, ids);
+}
+
+STDMETHODIMP Control::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* exception, UINT* argError) {
+    if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    ITypeInfo* type = interfaceTypeInfo();
+    if (type == nullptr) return TYPE_E_CANTLOADLIBRARY;
+    return DispInvoke(static_cast<_Sorvanel*>(this), type, id, flags, params, result, exception, argError);
+}
+
+// ---- IOleObject ----------------------------------------------------------------
+
+STDMETHODIMP Control::SetClientSite(IOleClientSite* site) {
+    site_ = com::Ref<IOleClientSite>(site);
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetClientSite(IOleClientSite** site) {
+    if (site == nullptr) return E_POINTER;
+    *site = site_.get();
+    if (*site) (*site)->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP Control::Close(DWORD) {
+    InPlaceDeactivate();
+    return S_OK;
+}
+
+STDMETHODIMP Control::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT position) {
+    switch (verb) {
+        case OLEIVERB_PRIMARY:
+        case OLEIVERB_SHOW:
+        case OLEIVERB_INPLACEACTIVATE:
+        case OLEIVERB_UIACTIVATE: {
+            const HRESULT hr = activateInPlace(site ? site : site_.get(), parent, position);
+            if (FAILED(hr)) return hr;
+            showPanel();
+            return S_OK;
+        }
+        case OLEIVERB_HIDE:
+            if (HWND window = view_.window()) ShowWindow(window, SW_HIDE);
+            shown_ = false;
+            return S_OK;
+        default: return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
+    }
+}
+
+STDMETHODIMP Control::GetUserClassID(CLSID* clsid) {
+    if (clsid == nullptr) return E_POINTER;
+    *clsid = CLSID_Sorvanel;
+    return S_OK;
+}
+
+STDMETHODIMP Control::SetExtent(DWORD aspect, SIZEL* size) {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (size == nullptr) return E_POINTER;
+    containerResized(static_cast<float>(size->cx * 1440.0 / 2540.0), static_cast<float>(size->cy * 1440.0 / 2540.0));
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetExtent(DWORD aspect, SIZEL* size) {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (size == nullptr) return E_POINTER;
+    *size = view_.himetricSize();
+    return S_OK;
+}
+
+STDMETHODIMP Control::Advise(IAdviseSink* sink, DWORD* cookie) {
+    if (!adviseHolder_) {
+        const HRESULT hr = CreateOleAdviseHolder(adviseHolder_.put());
+        if (FAILED(hr)) return hr;
+    }
+    return adviseHolder_->Advise(sink, cookie);
+}
+
+STDMETHODIMP Control::Unadvise(DWORD cookie) {
+    return adviseHolder_ ? adviseHolder_->Unadvise(cookie) : OLE_E_NOCONNECTION;
+}
+
+STDMETHODIMP Control::EnumAdvise(IEnumSTATDATA** advise) {
+    if (advise == nullptr) return E_POINTER;
+    *advise = nullptr;
+    return adviseHolder_ ? adviseHolder_->EnumAdvise(advise) : S_OK;
+}
+
+STDMETHODIMP Control::GetMiscStatus(DWORD, DWORD* status) {
+    if (status == nullptr) return E_POINTER;
+    *status = ControlMiscStatus;
+    return S_OK;
+}
+
+// ---- in-place activation ------------------------------------------------------------
+
+HRESULT Control::activateInPlace(IOleClientSite* site, HWND parent, LPCRECT position) {
+    if (view_.window()) return S_OK;
+    if (site == nullptr) return E_INVALIDARG;
+    com::Ref<IOleInPlaceSite> inPlace;
+    if (FAILED(site->QueryInterface(IID_IOleInPlaceSite, inPlace.putVoid())) || !inPlace) return E_NOINTERFACE;
+    if (inPlace->CanInPlaceActivate() != S_OK) return E_FAIL;
+    inPlace->OnInPlaceActivate();
+
+    HWND siteWindow = nullptr;
+    if (FAILED(inPlace->GetWindow(&siteWindow)) || siteWindow == nullptr) siteWindow = parent;
+    com::Ref<IOleInPlaceFrame> frame;
+    com::Ref<IOleInPlaceUIWindow> document;
+    RECT place{}, clip{};
+    OLEINPLACEFRAMEINFO frameInfo{};
+    frameInfo.cb = sizeof(frameInfo);
+    if (FAILED(inPlace->GetWindowContext(frame.put(), document.put(), &place, &clip, &frameInfo)) && position)
+        place = *position;
+    if (position) place = *position;
+
+    origin_ = {place.left, place.top};
+    if (view_.createWindow(siteWindow, origin_) == nullptr) {
+        inPlace->OnInPlaceDeactivate();
+        return E_FAIL;
+    }
+    inPlaceSite_ = inPlace;
+    return S_OK;
+}
+
+void Control::showPanel() {
+    HWND window = view_.window();
+    if (window == nullptr) return;
+    ShowWindow(window, SW_SHOWNA);
+    if (shown_) return;
+    shown_ = true;
+    guarded([&] { panel_.UserControl_Show(); });
+}
+
+STDMETHODIMP Control::GetWindow(HWND* window) {
+    if (window == nullptr) return E_POINTER;
+    *window = view_.window();
+    return *window ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP Control::InPlaceDeactivate() {
+    if (!view_.window()) return S_OK;
+    view_.destroyWindow();
+    shown_ = false;
+    if (inPlaceSite_) {
+        com::Ref<IOleInPlaceSite> site = inPlaceSite_;
+        inPlaceSite_.reset();
+        site->OnInPlaceDeactivate();
+    }
+    return S_OK;
+}
+
+STDMETHODIMP Control::SetObjectRects(LPCRECT position, LPCRECT) {
+    if (position == nullptr) return E_POINTER;
+    origin_ = {position->left, position->top};
+    view_.moveTo(origin_);
+    containerResized(view_.twipsX(position->right - position->left), view_.twipsY(position->bottom - position->top));
+    return S_OK;
+}
+
+void Control::containerResized(float widthTwips, float heightTwips) {
+    // The panel's own answer sets its size again; that change is no new resize.
+    if (resizing_ || !initialized_) return;
+    resizing_ = true;
+    view_.surfaceModel().resizeTo(widthTwips, heightTwips);
+    guarded([&] { panel_.UserControl_Resize(); });
+    resizing_ = false;
+}
+
+RECT Control::positionRect() const {
+    const SIZE size = view_.pixelSize();
+    return {origin_.x, origin_.y, origin_.x + size.cx, origin_.y + size.cy};
+}
+
+void Control::panelResized() {
+    if (inPlaceSite_) {
+        const RECT place = positionRect();
+        inPlaceSite_->OnPosRectChange(&place);
+    }
+    if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
+}
+
+void Control::timerTick(ElementName timer) {
+    // The tick may end in anything the panel does; the control stays alive through it.
+    AddRef();
+    guarded([&] {
+        if (timer == ElementName::TimerLappen) {
+            panel_.TimerLappen_Timer();
+        } else {
+            panel_.Timer_Timer();
+        }
+    });
+    Release();
+}
+
+// ---- IOleControl ---------------------------------------------------------------------
+
+STDMETHODIMP Control::GetControlInfo(CONTROLINFO* info) {
+    if (info == nullptr) return E_POINTER;
+    info->cb = sizeof(CONTROLINFO);
+    info->hAccel = nullptr;
+    info->cAccel = 0;
+    info->dwFlags = 0;
+    return S_OK;
+}
+
+// ---- IViewObject2 --------------------------------------------------------------------
+
+STDMETHODIMP Control::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
+                           BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (dc == nullptr || bounds == nullptr) return E_INVALIDARG;
+    const RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
+    return guarded([&] { view_.render(dc, r); });
+}
+
+STDMETHODIMP Control::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
+    viewSink_ = com::Ref<IAdviseSink>(sink);
+    viewAdviseAspects_ = aspects;
+    viewAdviseFlags_ = flags;
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
+    if (aspects) *aspects = viewAdviseAspects_;
+    if (flags) *flags = viewAdviseFlags_;
+    if (sink) {
+        *sink = viewSink_.get();
+        if (*sink) (*sink)->AddRef();
+    }
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) {
+    return GetExtent(aspect, size);
+}
+
+// ---- IPersistStreamInit -----------------------------------------------------------------
+
+STDMETHODIMP Control::GetClassID(CLSID* clsid) { return GetUserClassID(clsid); }
+
+STDMETHODIMP Control::GetSizeMax(ULARGE_INTEGER* size) {
+    if (size == nullptr) return E_POINTER;
+    size->QuadPart = 0;
+    return S_OK;
+}
+
+// ---- IConnectionPointContainer ------------------------------------------------------------
+
+STDMETHODIMP Control::EnumConnectionPoints(IEnumConnectionPoints** points) {
+    if (points == nullptr) return E_POINTER;
+    *points = nullptr;
+    com::Ref<IConnectionPoint> point = com::Ref<IConnectionPoint>::adopt(ConnectionPoint::create(*this));
+    if (!point) return E_OUTOFMEMORY;
+    *points = ConnectionPointEnumerator::create(std::vector<IConnectionPoint*>{point.get()});
+    return *points ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP Control::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
+    if (point == nullptr) return E_POINTER;
+    *point = nullptr;
+    if (!IsEqualIID(iid, DIID___Sorvanel)) return CONNECT_E_NOCONNECTION;
+    *point = ConnectionPoint::create(*this);
+    return *point ? S_OK : E_OUTOFMEMORY;
+}
+
+// ---- IProvideClassInfo2 --------------------------------------------------------------------
+
+STDMETHODIMP Control::GetClassInfo(ITypeInfo** info) {
+    if (info == nullptr) return E_POINTER;
+    *info = classTypeInfo();
+    if (*info == nullptr) return TYPE_E_CANTLOADLIBRARY;
+    (*info)->AddRef();
+    return S_OK;
+}
+
+STDMETHODIMP Control::GetGUID(DWORD kind, GUID* guid) {
+    if (guid == nullptr) return E_POINTER;
+    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+    *guid = DIID___Sorvanel;
+    return S_OK;
+}
+
+}  // namespace sorvanel::win32

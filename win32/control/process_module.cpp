@@ -1,0 +1,15 @@
+#include "control/process_module.h"
+
+#include "platform/win32_platform.h"
+
+namespace sorvanel::win32 {
+
+Module& processModule() {
+    // Never destroyed: the host services it holds may only be released while their
+    // servers are still there, which the end of the process does not promise.
+    static Win32Platform* platform = new Win32Platform;
+    static Module* module = new Module(*platform);
+    return *module;
+}
+
+}  // namespace sorvanel::win32

@@ -1,0 +1,309 @@
+#include "platform/panel_view.h"
+
+#include <cmath>
+
+#include "automation/failure.h"
+#include "com/module_state.h"
+#include "com/text.h"
+#include "platform/artwork.h"
+#include "platform/win32_platform.h"
+
+namespace sorvanel::win32 {
+
+namespace {
+
+constexpr const wchar_t* WindowClass = L"SorvanelPanel";
+constexpr UINT_PTR AnimationTimerId = 1;
+constexpr UINT_PTR CountdownTimerId = 2;
+
+UINT_PTR timerIdOf(ElementName name) {
+    return name == ElementName::TimerLappen ? AnimationTimerId : CountdownTimerId;
+}
+
+void registerWindowClass() {
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = ModuleState::instance();
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.lpszClassName = WindowClass;
+        return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    }();
+    (void)registered;
+}
+
+// A top-down 32-bit DIB section selected into a memory DC of its own.
+HBITMAP createBitmap(HDC dc, SIZE size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size.cx > 0 ? size.cx : 1;
+    info.bmiHeader.biHeight = -(size.cy > 0 ? size.cy : 1);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+void fill(HDC dc, SIZE size, Color colour) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour));
+    RECT r{0, 0, size.cx, size.cy};
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+}  // namespace
+
+PanelView::PanelView(PanelEvents& events)
+    : events_(events), twipsPerPixelX_(screenTwipsPerPixel(true)), twipsPerPixelY_(screenTwipsPerPixel(false)),
+      surface_(static_cast<SurfaceObserver*>(this)) {
+    for (const ElementSettings& settings : ElementTable)
+        elements_.push_back(std::make_unique<ElementModel>(settings, static_cast<ElementObserver*>(this)));
+    memoryDc_ = CreateCompatibleDC(nullptr);
+    resizeBitmap(pixelSize());
+}
+
+PanelView::~PanelView() {
+    destroyWindow();
+    if (memoryDc_) {
+        SelectObject(memoryDc_, originalBitmap_);
+        DeleteDC(memoryDc_);
+    }
+    if (memoryBitmap_) DeleteObject(memoryBitmap_);
+}
+
+ElementModel& PanelView::find(ElementId id, ElementKind kind) {
+    for (auto& element : elements_)
+        if (element->id() == id) {
+            if (element->kind() != kind) throw failure(err::TypeMismatch);
+            return *element;
+        }
+    throw failure(id.name == ElementName::SauberBlasen ? err::ControlArrayElementMissing : err::ObjectRequired);
+}
+
+Image& PanelView::image(ElementId id) { return find(id, ElementKind::Image); }
+Label& PanelView::label(ElementId id) { return find(id, ElementKind::Label); }
+Timer& PanelView::timer(ElementId id) { return find(id, ElementKind::Timer); }
+
+Dispatch& PanelView::element(ElementId id) {
+    for (auto& element : elements_)
+        if (element->id() == id) return *element;
+    throw failure(id.name == ElementName::SauberBlasen ? err::ControlArrayElementMissing : err::ObjectRequired);
+}
+
+int PanelView::px(float twips, float twipsPerPixel) const {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / static_cast<double>(twipsPerPixel)));
+}
+
+SIZE PanelView::pixelSize() const {
+    return {px(surface_.currentWidth(), twipsPerPixelX_), px(surface_.currentHeight(), twipsPerPixelY_)};
+}
+
+SIZEL PanelView::himetricSize() const {
+    // 1440 twips make an inch, 2540 HIMETRIC units too.
+    return {static_cast<LONG>(std::lround(surface_.currentWidth() * 2540.0 / 1440.0)),
+            static_cast<LONG>(std::lround(surface_.currentHeight() * 2540.0 / 1440.0))};
+}
+
+void PanelView::resizeBitmap(SIZE size) {
+    if (size.cx == bitmapSize_.cx && size.cy == bitmapSize_.cy && memoryBitmap_) return;
+    HBITMAP bitmap = createBitmap(memoryDc_, size);
+    if (bitmap == nullptr) throw failure(err::OutOfMemory);
+    HDC dc = CreateCompatibleDC(memoryDc_);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    fill(dc, size, surface_.backColor());
+    // What was drawn persistently stays where it was.
+    if (memoryBitmap_) BitBlt(dc, 0, 0, bitmapSize_.cx, bitmapSize_.cy, memoryDc_, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    HGDIOBJ previous = SelectObject(memoryDc_, bitmap);
+    if (memoryBitmap_) {
+        DeleteObject(memoryBitmap_);
+    } else {
+        originalBitmap_ = previous;
+    }
+    memoryBitmap_ = bitmap;
+    bitmapSize_ = size;
+}
+
+void PanelView::repaintBackground() {
+    fill(memoryDc_, bitmapSize_, surface_.backColor());
+    if (auto* picture = dynamic_cast<const Win32Picture*>(surface_.picture().get())) picture->draw(memoryDc_, 0, 0);
+    for (const Stroke& stroke : surface_.persistentStrokes()) drawStroke(memoryDc_, stroke);
+}
+
+void PanelView::drawStroke(HDC dc, const Stroke& s) const {
+    const int x1 = px(s.x1, twipsPerPixelX_), y1 = px(s.y1, twipsPerPixelY_);
+    const int x2 = px(s.x2, twipsPerPixelX_), y2 = px(s.y2, twipsPerPixelY_);
+    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(s.color));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    if (s.kind == Stroke::Kind::Line) {
+        MoveToEx(dc, x1, y1, nullptr);
+        LineTo(dc, x2, y2);
+        // Both end points belong to the line.
+        SetPixel(dc, x2, y2, static_cast<COLORREF>(s.color));
+    } else {
+        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+        SelectObject(dc, oldBrush);
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+void PanelView::drawElements(HDC dc) const {
+    auto rectOf = [&](const ElementModel& e) {
+        const int left = px(e.left(), twipsPerPixelX_), top = px(e.top(), twipsPerPixelY_);
+        return RECT{left, top, left + px(e.width(), twipsPerPixelX_), top + px(e.height(), twipsPerPixelY_)};
+    };
+    // Bubbles first, the cloth over them, the countdown over everything.
+    for (ElementName layer : {ElementName::SauberBlasen, ElementName::Lappen, ElementName::Countdown}) {
+        for (const auto& e : elements_) {
+            if (e->id().name != layer || !e->visible()) continue;
+            const RECT r = rectOf(*e);
+            if (e->kind() == ElementKind::Image) {
+                drawArtwork(dc, e->settings().picture, r);
+            } else if (e->kind() == ElementKind::Label) {
+                const int height = static_cast<int>(std::lround(e->fontSize() * 20.0 / twipsPerPixelY_));
+                HFONT font = CreateFontW(-height, 0, 0, 0, e->fontBold() ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                         ANTIALIASED_QUALITY, DEFAULT_PITCH, widen(e->fontName()).c_str());
+                HGDIOBJ oldFont = SelectObject(dc, font);
+                if (e->settings().transparent) {
+                    SetBkMode(dc, TRANSPARENT);
+                } else {
+                    SetBkMode(dc, OPAQUE);
+                    SetBkColor(dc, static_cast<COLORREF>(e->settings().backColor));
+                }
+                SetTextColor(dc, static_cast<COLORREF>(e->settings().foreColor));
+                const UINT align = e->alignment() == 1 ? DT_RIGHT : e->alignment() == 2 ? DT_CENTER : DT_LEFT;
+                RECT box = r;
+                const std::wstring caption = widen(e->caption());
+                DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, align | DT_WORDBREAK);
+                SelectObject(dc, oldFont);
+                DeleteObject(font);
+            }
+        }
+    }
+}
+
+void PanelView::render(HDC dc, const RECT& bounds) {
+    const SIZE size = bitmapSize_;
+    HDC frame = CreateCompatibleDC(memoryDc_);
+    HBITMAP bitmap = createBitmap(memoryDc_, size);
+    HGDIOBJ old = SelectObject(frame, bitmap);
+    BitBlt(frame, 0, 0, size.cx, size.cy, memoryDc_, 0, 0, SRCCOPY);
+    drawElements(frame);
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    if (width == size.cx && height == size.cy) {
+        BitBlt(dc, bounds.left, bounds.top, width, height, frame, 0, 0, SRCCOPY);
+    } else {
+        SetStretchBltMode(dc, HALFTONE);
+        StretchBlt(dc, bounds.left, bounds.top, width, height, frame, 0, 0, size.cx, size.cy, SRCCOPY);
+    }
+    SelectObject(frame, old);
+    DeleteObject(bitmap);
+    DeleteDC(frame);
+}
+
+void PanelView::afterPut(ElementModel& element, Member member, int, const Variant&) {
+    if (element.kind() == ElementKind::Timer) {
+        if (member == Member::Enabled || member == Member::Interval) syncTimer(element);
+        return;
+    }
+    invalidate();
+}
+
+void PanelView::afterSize(SurfaceModel&, std::string_view) {
+    const SIZE size = pixelSize();
+    if (size.cx == bitmapSize_.cx && size.cy == bitmapSize_.cy) return;
+    resizeBitmap(size);
+    if (window_) SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    events_.panelResized();
+}
+
+void PanelView::afterPicture(SurfaceModel&) {
+    repaintBackground();
+    invalidate();
+}
+
+void PanelView::afterStroke(SurfaceModel&, const Stroke& stroke) {
+    if (stroke.persistent) {
+        drawStroke(memoryDc_, stroke);
+        invalidate();
+    } else if (window_) {
+        // Not kept: the next repaint shows the persistent background again.
+        HDC dc = GetDC(window_);
+        drawStroke(dc, stroke);
+        ReleaseDC(window_, dc);
+    }
+}
+
+void PanelView::syncTimer(const ElementModel& timer) {
+    if (!window_) return;
+    const UINT_PTR id = timerIdOf(timer.id().name);
+    if (timer.enabled() && timer.interval() > 0) {
+        SetTimer(window_, id, static_cast<UINT>(timer.interval()), nullptr);
+    } else {
+        KillTimer(window_, id);
+    }
+}
+
+void PanelView::invalidate() {
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+HWND PanelView::createWindow(HWND parent, POINT origin) {
+    if (window_) return window_;
+    registerWindowClass();
+    const SIZE size = pixelSize();
+    window_ = CreateWindowExW(0, WindowClass, L"Sorvanel", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, origin.x,
+                              origin.y, size.cx, size.cy, parent, nullptr, ModuleState::instance(), nullptr);
+    if (!window_) return nullptr;
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PanelView::windowProc));
+    for (const auto& e : elements_)
+        if (e->kind() == ElementKind::Timer) syncTimer(*e);
+    return window_;
+}
+
+void PanelView::destroyWindow() {
+    if (!window_) return;
+    HWND window = window_;
+    KillTimer(window, AnimationTimerId);
+    KillTimer(window, CountdownTimerId);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+    window_ = nullptr;
+    DestroyWindow(window);
+}
+
+void PanelView::moveTo(POINT origin) {
+    if (window_) SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK PanelView::windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* view = reinterpret_cast<PanelView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (view == nullptr || view->window_ != window) return DefWindowProcW(window, message, w, l);
+    return view->handle(message, w, l);
+}
+
+LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window_, &ps);
+            const SIZE size = bitmapSize_;
+            render(dc, RECT{0, 0, size.cx, size.cy});
+            EndPaint(window_, &ps);
+            return 0;
+        }
+        case WM_TIMER:
+            if (w == AnimationTimerId) events_.timerTick(ElementName::TimerLappen);
+            if (w == CountdownTimerId) events_.timerTick(ElementName::Timer);
+            return 0;
+        default: return DefWindowProcW(window_, message, w, l);
+    }
+}
+
+}  // namespace sorvanel::win32

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/container.h"
+#include "platform/element_model.h"
+#include "platform/surface_model.h"
+
+namespace sorvanel::win32 {
+
+// What the view tells the object that owns it.
+class PanelEvents {
+public:
+    virtual ~PanelEvents() = default;
+    virtual void timerTick(ElementName timer) = 0;
+    // The panel set its own size; the view has already followed.
+    virtual void panelResized() = 0;
+};
+
+// The panel on Windows: its elements and surface, the memory bitmap that holds the
+// persistent background, the window the container shows, and the timers on it.
+// The outside controls are kept as element models until they are hosted for real.
+class PanelView : public Container, private ElementObserver, private SurfaceObserver {
+public:
+    explicit PanelView(PanelEvents& events);
+    ~PanelView() override;
+    PanelView(const PanelView&) = delete;
+    PanelView& operator=(const PanelView&) = delete;
+
+    // Container.
+    Surface& surface() override { return surface_; }
+    Image& image(ElementId id) override;
+    Label& label(ElementId id) override;
+    Timer& timer(ElementId id) override;
+    Dispatch& element(ElementId id) override;
+
+    SurfaceModel& surfaceModel() { return surface_; }
+
+    // The size of the panel in pixels, and in HIMETRIC for OLE.
+    SIZE pixelSize() const;
+    SIZEL himetricSize() const;
+    // Turns a container's size in HIMETRIC or pixels into twips.
+    float twipsX(int pixels) const { return static_cast<float>(pixels) * twipsPerPixelX_; }
+    float twipsY(int pixels) const { return static_cast<float>(pixels) * twipsPerPixelY_; }
+
+    // The window, a child of parent with its top-left corner at origin.
+    HWND createWindow(HWND parent, POINT origin);
+    void destroyWindow();
+    HWND window() const { return window_; }
+    void moveTo(POINT origin);
+
+    // Draws what the panel shows, scaled into bounds.
+    void render(HDC dc, const RECT& bounds);
+
+private:
+    // ElementObserver
+    void beforeGet(ElementModel&, Member) override {}
+    void beforePut(ElementModel&, Member, int, const Variant&) override {}
+    void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
+    // SurfaceObserver
+    void before(SurfaceModel&, std::string_view) override {}
+    void afterSize(SurfaceModel& surface, std::string_view dimension) override;
+    void afterAutoRedraw(SurfaceModel&) override {}
+    void afterPicture(SurfaceModel& surface) override;
+    void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
+
+    ElementModel& find(ElementId id, ElementKind kind);
+    int px(float twips, float twipsPerPixel) const;
+    void resizeBitmap(SIZE size);
+    void repaintBackground();
+    void drawStroke(HDC dc, const Stroke& stroke) const;
+    void drawElements(HDC dc) const;
+    void syncTimer(const ElementModel& timer);
+    void invalidate();
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
+    LRESULT handle(UINT message, WPARAM w, LPARAM l);
+
+    PanelEvents& events_;
+    float twipsPerPixelX_;
+    float twipsPerPixelY_;
+    SurfaceModel surface_;
+    std::vector<std::unique_ptr<ElementModel>> elements_;
+    HWND window_ = nullptr;
+    HDC memoryDc_ = nullptr;
+    HBITMAP memoryBitmap_ = nullptr;
+    HGDIOBJ originalBitmap_ = nullptr;
+    SIZE bitmapSize_{0, 0};
+};
+
+}  // namespace sorvanel::win32

@@ -1,0 +1,6 @@
+#include "check.h"
+#include "tests.h"
+
+namespace wine_test {
+int hosted(const std::wstring&) { fail("not written yet"); return summary(); }
+}  // namespace wine_test

@@ -1,0 +1,31 @@
+// The Windows side of the Win32 tests: wine-run.sh runs one command per ctest test.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests.h"
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: sorvanel-wine-test COMMAND PATH-TO-Sorvanel.ocx\n");
+        return 2;
+    }
+    const std::wstring command = argv[1];
+    const std::wstring ocx = argv[2];
+    if (FAILED(OleInitialize(nullptr))) {
+        std::fprintf(stderr, "OleInitialize failed\n");
+        return 1;
+    }
+    int status = 2;
+    if (command == L"registered") status = wine_test::registered(ocx);
+    else if (command == L"unregistered") status = wine_test::unregistered(ocx);
+    else if (command == L"unload") status = wine_test::unload(ocx);
+    else if (command == L"dispatch") status = wine_test::dispatch(ocx);
+    else if (command == L"hosted") status = wine_test::hosted(ocx);
+    else std::fprintf(stderr, "unknown command\n");
+    OleUninitialize();
+    return status;
+}

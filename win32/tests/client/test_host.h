@@ -1,0 +1,63 @@
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The host's components as the tests provide them, registered in this process only:
+// a parameter service with settable values, a host service that resolves names into
+// a folder, and an error messenger that keeps every report it takes.
+namespace wine_test {
+
+struct Report {
+    double number = 0;
+    std::wstring description, source, procedure;
+    bool firstReport = false;
+    bool argumentTypesRight = false;  // four references (double, three texts), one truth value by value
+};
+
+struct HostLog {
+    std::vector<std::wstring> calls;           // "GetParameter parameter<.aufloesung>", ...
+    std::vector<Report> reports;
+    int closeCalls = 0;                        // CloseMe
+    std::vector<long> executed;                // ExecuteFunction
+    VARTYPE setParameterType = VT_EMPTY;       // what SetParameter's value arrived as
+};
+
+struct HostSetup {
+    std::map<std::wstring, std::wstring> parameters;  // values arrive as text; missing ones as Empty
+    std::wstring fileRoot = L"C:\\sorvanel-host\\";   // ResolveFileName prefixes names with it
+};
+
+HostLog& hostLog();
+HostSetup& hostSetup();
+
+// Which components the tests offer; a class left out cannot be created.
+struct Components {
+    bool parameterService = true;
+    bool hostService = true;
+    bool messenger = true;
+};
+
+// Registers the components' class objects for this process, and revokes them again.
+class RegisteredHost {
+public:
+    explicit RegisteredHost(Components components = {});
+    ~RegisteredHost();
+    RegisteredHost(const RegisteredHost&) = delete;
+    RegisteredHost& operator=(const RegisteredHost&) = delete;
+
+private:
+    std::vector<DWORD> cookies_;
+};
+
+// Forgets every call and report.
+void resetHost();
+
+// The calls the log holds that begin with prefix.
+std::vector<std::wstring> callsStartingWith(const std::wstring& prefix);
+
+}  // namespace wine_test
