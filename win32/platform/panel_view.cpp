@@ -60,7 +60,8 @@ PanelView::PanelView(PanelEvents& events)
     for (const ElementSettings& settings : ElementTable)
         elements_.push_back(std::make_unique<ElementModel>(settings, static_cast<ElementObserver*>(this)));
     memoryDc_ = CreateCompatibleDC(nullptr);
-    resizeBitmap(pixelSize());
+    shownSize_ = pixelSize();
+    growBitmap(shownSize_);
 }
 
 PanelView::~PanelView() {
@@ -105,7 +106,10 @@ SIZEL PanelView::himetricSize() const {
             static_cast<LONG>(std::lround(surface_.currentHeight() * 2540.0 / 1440.0))};
 }
 
-void PanelView::resizeBitmap(SIZE size) {
+void PanelView::growBitmap(SIZE wanted) {
+    // The bitmap only grows: a container that shrinks the panel for a moment, before the
+    // panel restores its size, must not cut off what was drawn persistently.
+    const SIZE size{std::max(wanted.cx, bitmapSize_.cx), std::max(wanted.cy, bitmapSize_.cy)};
     if (size.cx == bitmapSize_.cx && size.cy == bitmapSize_.cy && memoryBitmap_) return;
     HBITMAP bitmap = createBitmap(memoryDc_, size);
     if (bitmap == nullptr) throw failure(err::OutOfMemory);
@@ -188,7 +192,7 @@ void PanelView::drawElements(HDC dc) const {
 }
 
 void PanelView::render(HDC dc, const RECT& bounds) {
-    const SIZE size = bitmapSize_;
+    const SIZE size = pixelSize();
     HDC frame = CreateCompatibleDC(memoryDc_);
     HBITMAP bitmap = createBitmap(memoryDc_, size);
     HGDIOBJ old = SelectObject(frame, bitmap);
@@ -216,8 +220,9 @@ void PanelView::afterPut(ElementModel& element, Member member, int, const Varian
 
 void PanelView::afterSize(SurfaceModel&, std::string_view) {
     const SIZE size = pixelSize();
-    if (size.cx == bitmapSize_.cx && size.cy == bitmapSize_.cy) return;
-    resizeBitmap(size);
+    if (size.cx == shownSize_.cx && size.cy == shownSize_.cy) return;
+    shownSize_ = size;
+    growBitmap(size);
     if (window_) SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     events_.panelResized();
 }
@@ -293,9 +298,14 @@ LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window_, &ps);
-            const SIZE size = bitmapSize_;
+            const SIZE size = pixelSize();
             render(dc, RECT{0, 0, size.cx, size.cy});
             EndPaint(window_, &ps);
+            return 0;
+        }
+        case WM_PRINTCLIENT: {
+            const SIZE size = pixelSize();
+            render(reinterpret_cast<HDC>(w), RECT{0, 0, size.cx, size.cy});
             return 0;
         }
         case WM_TIMER:

@@ -69,7 +69,7 @@ private:
 
     ElementModel& find(ElementId id, ElementKind kind);
     int px(float twips, float twipsPerPixel) const;
-    void resizeBitmap(SIZE size);
+    void growBitmap(SIZE wanted);
     void repaintBackground();
     void drawStroke(HDC dc, const Stroke& stroke) const;
     void drawElements(HDC dc) const;
@@ -89,6 +89,7 @@ private:
     HBITMAP memoryBitmap_ = nullptr;
     HGDIOBJ originalBitmap_ = nullptr;
     SIZE bitmapSize_{0, 0};
+    SIZE shownSize_{0, 0};
 };
 
 }  // namespace sorvanel::win32

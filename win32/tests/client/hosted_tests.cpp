@@ -1,6 +1,193 @@
+// The control in Wine's ATL container, as a host application places it: start-up,
+// the show event, the timer-driven animation, the resize rule and the drawn frame.
+
+#include <windows.h>
+#include <objbase.h>
+#include <ocidl.h>
+
+#include <string>
+#include <vector>
+
 #include "check.h"
+#include "com/guids.h"
+#include "frame.h"
+#include "test_host.h"
 #include "tests.h"
 
 namespace wine_test {
-int hosted(const std::wstring&) { fail("not written yet"); return summary(); }
+
+using namespace sorvanel::win32;
+
+namespace {
+
+using AxWinInit = BOOL(WINAPI*)();
+using AxCreateControl = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
+using AxGetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
+
+template <class F>
+F entry(HMODULE module, const char* name) {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+HWND createHostWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"SorvanelTestHost";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1024, 768,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+// The frame rows and columns of the start-up bevel at 1024 x 768: Y1 = 2235 x 0.75 and
+// Y2 = 10271 twips, X2 = 15360 twips, at 15 twips per pixel, rounded to the nearest pixel.
+void checkBevel(const Frame& f) {
+    check(f.drawn, "the control draws into a DIB through IViewObject::Draw");
+    if (!f.drawn) return;
+    struct Row {
+        int y, x0, x1;
+        std::uint32_t colour;
+        const char* what;
+    } rows[] = {
+        {111, 0, 1023, BackColour, "row 111 above the frame is back colour"},
+        {112, 0, 1023, White, "row 112 is white across the panel"},
+        {113, 0, 1022, White, "row 113 is white up to the right-hand grey"},
+        {684, 2, 1021, Grey, "row 684 is grey"},
+        {685, 1, 1023, Grey, "row 685 is grey right of the outer white column"},
+        {686, 0, 1023, BackColour, "row 686 below the frame is back colour"},
+    };
+    for (const Row& r : rows) check(rowIs(f, r.y, r.x0, r.x1, r.colour), r.what);
+    struct Column {
+        int x, y0, y1;
+        std::uint32_t colour;
+        const char* what;
+    } columns[] = {
+        {0, 112, 685, White, "column 0 is white from the top band to the bottom"},
+        {1, 112, 684, White, "column 1 is white down to the bottom band"},
+        {1022, 114, 685, Grey, "column 1022 is grey below the top band"},
+        {1023, 113, 685, Grey, "column 1023 is grey from the second row down"},
+    };
+    for (const Column& c : columns) check(columnIs(f, c.x, c.y0, c.y1, c.colour), c.what);
+    bool inside = true;
+    for (int y = 114; y <= 683 && inside; ++y) inside = rowIs(f, y, 2, 1021, BackColour);
+    check(inside, "inside the frame the panel is back colour until the first tick");
+}
+
+Frame printWindow(HWND window, int width, int height) {
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    frame.pixels.assign(p, p + static_cast<std::size_t>(width) * height);
+    for (auto& px : frame.pixels) px &= 0x00FFFFFFu;
+    frame.drawn = true;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return frame;
+}
+
+SIZE clientSize(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+int hosted(const std::wstring&) {
+    hostSetup().parameters = {
+        {L"Ch-1.intern<.aktuelle_maschine>", L"3"},
+        {L"parameter<.aufloesung>", L"1024"},
+        {L"Ch-1.param_client<.arabisch>", L"0"},
+        {L"Ch-1.param_client<.hintergrundgrafik>", L"0"},
+    };
+    resetHost();
+    RegisteredHost host;
+
+    HMODULE atl = LoadLibraryW(L"atl100.dll");
+    if (!atl) atl = LoadLibraryW(L"atl.dll");
+    auto init = entry<AxWinInit>(atl, "AtlAxWinInit");
+    auto create = entry<AxCreateControl>(atl, "AtlAxCreateControl");
+    auto getControl = entry<AxGetControl>(atl, "AtlAxGetControl");
+    check(atl && init && create && getControl && init(), "Wine's ATL container is there");
+    if (!atl || !init || !create || !getControl) return summary();
+
+    HWND window = createHostWindow();
+    IUnknown* container = nullptr;
+    HRESULT hr = create(L"XSorvanel.Sorvanel", window, nullptr, &container);
+    check(SUCCEEDED(hr), "the container creates the control by ProgID: " + hex(hr));
+    IUnknown* control = nullptr;
+    getControl(window, &control);
+    check(control != nullptr, "the container holds the control");
+    if (!control) return summary();
+
+    IOleInPlaceObject* inPlace = nullptr;
+    HWND panel = nullptr;
+    control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace));
+    if (inPlace) inPlace->GetWindow(&panel);
+    check(panel && GetParent(panel) == window && IsWindowVisible(panel), "the control is active in its own window");
+    const SIZE size = panel ? clientSize(panel) : SIZE{0, 0};
+    check(size.cx == 1024 && size.cy == 768, "start-up sizes the panel to the whole 1024 x 768 screen: " +
+                                                 std::to_string(size.cx) + " x " + std::to_string(size.cy));
+
+    const auto& calls = hostLog().calls;
+    check(calls.size() >= 5 && calls[0] == L"SetParameter Ch-1.intern<.ocxname> = Sorvanel" &&
+              calls[4] == L"GetParameter Ch-1.param_client<.hintergrundgrafik>",
+          "start-up ran: the name was announced and the parameters read");
+    check(!callsStartingWith(L"ResolveFileName Sorvanel\\Sorvanel.ini").empty(),
+          "showing the panel looks for its INI file");
+    check(hostLog().reports.empty(), "start-up and show report nothing");
+
+    const Frame startUp = drawControl(control, 1024, 768);
+    checkBevel(startUp);
+    if (panel) {
+        const Frame painted = printWindow(panel, 1024, 768);
+        check(differingPixels(startUp, painted) == 0, "the window paints what IViewObject::Draw draws");
+    }
+
+    pumpMessages(450);
+    const Frame running = drawControl(control, 1024, 768);
+    const int shown = differingPixels(startUp, running);
+    check(shown > 2000, "the animation timer ticks: the cloth and bubbles appear (" + std::to_string(shown) + " pixels)");
+    pumpMessages(350);
+    const Frame later = drawControl(control, 1024, 768);
+    const int moved = differingPixels(running, later);
+    check(moved > 0, "the cloth goes on moving (" + std::to_string(moved) + " pixels)");
+    check(rowIs(later, 111, 0, 1023, BackColour) || rowIs(later, 686, 0, 1023, BackColour),
+          "the background stays as start-up painted it");
+
+    // The container tries another size; the panel keeps the scaled design size.
+    SetWindowPos(window, nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+    pumpMessages(50);
+    const SIZE after = panel ? clientSize(panel) : SIZE{0, 0};
+    IOleObject* object = nullptr;
+    SIZEL extent{};
+    if (SUCCEEDED(control->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object)))) {
+        object->GetExtent(DVASPECT_CONTENT, &extent);
+        object->Release();
+    }
+    check(after.cx == 1024 && after.cy == 768 && extent.cx == 27093 && extent.cy == 20320,
+          "a resize by the container ends at 1024 x 768 again: " + std::to_string(after.cx) + " x " +
+              std::to_string(after.cy));
+    check(hostLog().reports.empty(), "running reports nothing");
+
+    if (inPlace) inPlace->Release();
+    control->Release();
+    if (container) container->Release();
+    DestroyWindow(window);
+    pumpMessages(150);
+    check(panel == nullptr || !IsWindow(panel), "the control's window goes with its container");
+    check(hostLog().closeCalls == 0, "a panel that never failed closes no messenger");
+    return summary();
+}
+
 }  // namespace wine_test
