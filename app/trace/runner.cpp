@@ -47,7 +47,12 @@ void runScenario(const std::vector<Directive>& directives, std::ostream& out) {
     HeadlessProcess process;
     process.log.onAdd = [&](const Effect& e) { out << e.toJson() << '\n'; };
     for (const Directive& d : directives) {
-        apply(process, d.action);
+        try {
+            apply(process, d.action);
+        } catch (const std::exception& e) {
+            out.flush();
+            throw RunStopped(d.line, e.what());
+        }
         // Everything is printed already; keeping it would only grow with every wait.
         process.log.clear();
         out.flush();
@@ -75,7 +80,12 @@ int traceMain(std::span<const std::string_view> arguments, std::ostream& out, st
         err << fileName << ": refused, nothing was run\n";
         return 2;
     }
-    runScenario(scenario.directives, out);
+    try {
+        runScenario(scenario.directives, out);
+    } catch (const RunStopped& stopped) {
+        err << fileName << ":" << stopped.line << ": the run stopped: " << stopped.what() << "\n";
+        return 1;
+    }
     return 0;
 }
 
