@@ -191,11 +191,11 @@ Fail fault(std::string_view rest) {
     const std::string_view target = nextWord(rest);
     if (target.empty()) refuse("fail needs a target after its verb");
     if (!isFaultTarget(*verb, target))
-        refuse("nothing the platform does is '" + std::string(verbWord) + " " + std::string(target) + "'");
+        refuse("'" + std::string(verbWord) + " " + std::string(target) + "' is nothing the platform does, so it cannot fail");
     FaultRule rule{*verb, std::string(target)};
     if (!rest.empty()) {
-        if (rest.substr(0, 6) == "always" && (rest.size() == 6 || isBlank(rest[6]))) {
-            nextWord(rest);
+        if (std::string_view after = rest; nextWord(after) == "always") {
+            rest = after;
             rule.count = -1;
         } else {
             rule.count = static_cast<int>(
