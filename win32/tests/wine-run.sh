@@ -41,7 +41,7 @@ case "$step" in
     run regsvr32 /s /u "$ocx"
     run "$client" unregistered "$ocx"
     ;;
-  dispatch | unload | hosted)
+  dispatch | unload | hosted | picture)
     run regsvr32 /s "$ocx"
     status=0
     run "$client" "$step" "$ocx" || status=$?

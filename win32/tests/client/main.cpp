@@ -25,6 +25,7 @@ int wmain(int argc, wchar_t** argv) {
     else if (command == L"unload") status = wine_test::unload(ocx);
     else if (command == L"dispatch") status = wine_test::dispatch(ocx);
     else if (command == L"hosted") status = wine_test::hosted(ocx);
+    else if (command == L"picture") status = wine_test::picture(ocx);
     else std::fprintf(stderr, "unknown command\n");
     OleUninitialize();
     return status;

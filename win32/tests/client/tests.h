@@ -10,5 +10,6 @@ int unregistered(const std::wstring& ocx);
 int unload(const std::wstring& ocx);
 int dispatch(const std::wstring& ocx);
 int hosted(const std::wstring& ocx);
+int picture(const std::wstring& ocx);
 
 }  // namespace wine_test
