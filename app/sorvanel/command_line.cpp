@@ -1,0 +1,113 @@
+#include "app/sorvanel/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sorvanel::app {
+
+const char* const Usage =
+    "usage: sorvanel [options]\n"
+    "Shows the screen-cleaning panel; hold footer key 11 for three seconds to leave it.\n"
+    "\n"
+    "  --resolution 800|1024|1280  the host's screen width (default 1024)\n"
+    "  --machine N                 the host's current machine (default 3)\n"
+    "  --arabic                    the host runs in Arabic\n"
+    "  --picture-background        show the host's background picture instead of the frame\n"
+    "  --language CODE             the language of the heading (default en, or ar with --arabic)\n"
+    "  --params FILE               host parameters from a JSON object; flags win over it\n"
+    "  --tree DIR                  the host's file tree (default: the sample tree installed\n"
+    "                              with the program)\n"
+    "  --fullscreen                show the panel on the whole screen\n"
+    "  --offscreen                 run without a screen (the default when there is no display)\n"
+    "  --seconds N                 end after N seconds (without a screen: default 2)\n"
+    "  --screenshot FILE.png       at the end, write a picture of the panel\n"
+    "                              (without a screen: default sorvanel.png)\n"
+    "  --frames DIR                write a picture of the panel after every animation tick\n"
+    "  --seed N                    start the panel's random source at N\n"
+    "  --help                      show this text\n";
+
+namespace {
+
+template <class T> T integer(const std::string& flag, const std::string& text) {
+    T v{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError(flag + " wants a whole number, not \"" + text + "\"");
+    return v;
+}
+
+double seconds(const std::string& text) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(v) || v < 0)
+        throw UsageError("--seconds wants a number of seconds, not \"" + text + "\"");
+    return v;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine c;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string flag = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = flag.substr(eq + 1);
+            flag.resize(eq);
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= arguments.size()) throw UsageError(flag + " wants a value");
+            return arguments[++i];
+        };
+        auto noValue = [&] {
+            if (inlineValue) throw UsageError(flag + " takes no value");
+        };
+
+        if (flag == "--params") {
+            c.params = value();
+        } else if (flag == "--resolution") {
+            const std::string v = value();
+            const auto r = integer<std::int32_t>(flag, v);
+            if (r != 800 && r != 1024 && r != 1280) throw UsageError("--resolution is 800, 1024 or 1280, not " + v);
+            c.resolution = r;
+        } else if (flag == "--machine") {
+            c.machine = integer<std::int32_t>(flag, value());
+        } else if (flag == "--arabic") {
+            noValue();
+            c.arabic = true;
+        } else if (flag == "--picture-background") {
+            noValue();
+            c.pictureBackground = true;
+        } else if (flag == "--language") {
+            c.language = value();
+            if (c.language->empty()) throw UsageError("--language wants a language code such as en");
+        } else if (flag == "--tree") {
+            c.tree = value();
+        } else if (flag == "--fullscreen") {
+            noValue();
+            c.fullscreen = true;
+        } else if (flag == "--offscreen") {
+            noValue();
+            c.offscreen = true;
+        } else if (flag == "--seconds") {
+            c.seconds = seconds(value());
+        } else if (flag == "--screenshot") {
+            c.screenshot = value();
+            if (c.screenshot->empty()) throw UsageError("--screenshot wants a file name");
+        } else if (flag == "--frames") {
+            c.frames = value();
+            if (c.frames->empty()) throw UsageError("--frames wants a folder");
+        } else if (flag == "--seed") {
+            c.seed = integer<std::uint32_t>(flag, value());
+        } else if (flag == "--help" || flag == "-h") {
+            noValue();
+            c.help = true;
+        } else {
+            throw UsageError("unknown option " + arguments[i]);
+        }
+    }
+    return c;
+}
+
+}  // namespace sorvanel::app

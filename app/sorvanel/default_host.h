@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "automation/variant.h"
+#include "platform/file_tree.h"
+#include "qt/host.h"
+
+namespace sorvanel::app {
+
+struct CommandLine;
+
+// The host the program plays: named parameters, a file tree that relative names
+// resolve into, functions that are printed when executed (the exit function
+// also ends the screen), and an error messenger that writes each report as one
+// line.
+class DefaultHost : public qt::QtHost {
+public:
+    DefaultHost(std::map<std::string, Variant> parameters, FileTree tree, std::string language, std::ostream& out,
+                std::ostream& err);
+
+    std::shared_ptr<ParameterService> createParameterService() override;
+    std::shared_ptr<HostService> createHostService() override;
+    Object createErrorMessenger() override;
+    std::string language() override { return language_; }
+    void lastResort(const std::string& line) override;
+    void unattendedMessage(const std::string& text) override;
+
+    // The exit key's function for the host's current machine: machine × 100 + 1011.
+    std::int32_t exitFunction() const;
+
+    std::map<std::string, Variant> parameters;
+    const FileTree tree;
+    std::vector<std::int32_t> executed;
+    // Called when the exit function is executed.
+    std::function<void()> onExit;
+
+    void execute(std::int32_t function);
+    std::ostream& out;
+    std::ostream& err;
+
+private:
+    std::string language_;
+    std::shared_ptr<ParameterService> parameterService_;
+    std::shared_ptr<HostService> hostService_;
+};
+
+// The host's parameters: the file's, then the flags' over them, then the
+// defaults (1024 × 768, machine 3) for what neither gave.
+std::map<std::string, Variant> hostParameters(const CommandLine& commandLine, std::map<std::string, Variant> fromFile);
+
+}  // namespace sorvanel::app

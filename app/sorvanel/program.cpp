@@ -1,0 +1,170 @@
+#include "app/sorvanel/program.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <sstream>
+
+#include <QApplication>
+#include <QDir>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "app/sorvanel/json_parameters.h"
+#include "qt/qt_platform.h"
+
+#ifndef SORVANEL_INSTALLED_TREE
+#define SORVANEL_INSTALLED_TREE "../share/sorvanel/tree"
+#endif
+
+namespace sorvanel::app {
+
+namespace fs = std::filesystem;
+
+fs::path defaultTree(const fs::path& programFile) {
+    std::error_code ec;
+    const fs::path installed = programFile.parent_path() / SORVANEL_INSTALLED_TREE;
+    if (fs::is_directory(installed, ec)) return installed.lexically_normal();
+#ifdef SORVANEL_SOURCE_TREE
+    return SORVANEL_SOURCE_TREE;
+#else
+    return installed.lexically_normal();
+#endif
+}
+
+std::unique_ptr<DefaultHost> makeHost(const CommandLine& c, const fs::path& programFile, std::ostream& out,
+                                      std::ostream& err) {
+    std::map<std::string, Variant> fromFile;
+    if (c.params) {
+        try {
+            fromFile = readParametersFile(*c.params);
+        } catch (const ParametersError& e) {
+            std::ostringstream where;
+            where << *c.params;
+            if (e.line > 0) where << ":" << e.line << ":" << e.column;
+            throw SetupError("parameters file " + where.str() + ": " + e.what());
+        }
+    }
+    const fs::path treeFolder = c.tree ? fs::path(*c.tree) : defaultTree(programFile);
+    std::error_code ec;
+    if (!fs::is_directory(treeFolder, ec))
+        throw SetupError("the tree folder " + treeFolder.string() +
+                         (fs::exists(treeFolder, ec) ? " is not a folder" : " does not exist"));
+    std::string language = c.language ? *c.language : c.arabic ? "ar" : "en";
+    try {
+        return std::make_unique<DefaultHost>(hostParameters(c, std::move(fromFile)), FileTree(treeFolder),
+                                             std::move(language), out, err);
+    } catch (const std::runtime_error& e) {
+        throw SetupError(e.what());
+    }
+}
+
+PanelWindow::PanelWindow(Module& module, DefaultHost& host, qt::PanelOptions options) {
+    setWindowTitle(QStringLiteral("Sorvanel"));
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    panel_ = new qt::PanelWidget(module, host, this, options);
+    resize(panel_->size());
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event) {
+    // On a screen larger than the host's resolution the panel stands in the middle.
+    QRect place(QPoint(), panel_->size());
+    place.moveCenter(QRect(QPoint(), event->size()).center());
+    panel_->move(place.topLeft().x() < 0 ? 0 : place.topLeft().x(), place.topLeft().y() < 0 ? 0 : place.topLeft().y());
+}
+
+namespace {
+
+bool writePicture(QWidget& widget, const std::string& fileName, std::ostream& err) {
+    if (widget.grab().save(QString::fromStdString(fileName), "PNG")) return true;
+    err << "sorvanel: cannot write the picture " << fileName << std::endl;
+    return false;
+}
+
+std::string frameName(const std::string& folder, int n) {
+    std::ostringstream name;
+    name << "frame-" << std::setw(4) << std::setfill('0') << n << ".png";
+    return (fs::path(folder) / name.str()).string();
+}
+
+}  // namespace
+
+int runProgram(const fs::path& programFile, const std::vector<std::string>& arguments, std::ostream& out,
+               std::ostream& err) {
+    CommandLine c;
+    std::unique_ptr<DefaultHost> host;
+    try {
+        c = parseCommandLine(arguments);
+        if (c.help) {
+            out << Usage;
+            return 0;
+        }
+        host = makeHost(c, programFile, out, err);
+        if (c.frames) {
+            std::error_code ec;
+            fs::create_directories(*c.frames, ec);
+            if (!fs::is_directory(*c.frames, ec)) throw SetupError("cannot make the frames folder " + *c.frames);
+        }
+    } catch (const UsageError& e) {
+        err << "sorvanel: " << e.what() << "\n(sorvanel --help lists the options)" << std::endl;
+        return 2;
+    } catch (const SetupError& e) {
+        err << "sorvanel: " << e.what() << std::endl;
+        return 2;
+    }
+
+    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM");
+    if (c.offscreen || noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    std::string name = programFile.filename().string();
+    char* argv[] = {name.data(), nullptr};
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorvanel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sorvanel"));
+
+    const bool headless = qt::unattended();
+    if (headless && !c.seconds) c.seconds = 2;
+    if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
+
+    qt::QtPlatform platform(*host, "Sorvanel", c.seed);
+    Module module(platform);
+    int status = 0;
+    {
+        PanelWindow window(module, *host);
+        host->onExit = [&] { QTimer::singleShot(0, &application, &QApplication::quit); };
+        int frame = 0;
+        if (c.frames)
+            window.panel().afterTick = [&](ElementName timer) {
+                if (timer == ElementName::TimerLappen && !writePicture(window.panel(), frameName(*c.frames, ++frame), err))
+                    status = 1;
+            };
+        if (c.seconds)
+            QTimer::singleShot(static_cast<int>(std::lround(*c.seconds * 1000)), &application, &QApplication::quit);
+
+        if (c.fullscreen) {
+            window.showFullScreen();
+        } else {
+            window.setFixedSize(window.panel().size());
+            window.show();
+        }
+        application.exec();
+
+        if (c.screenshot) {
+            if (writePicture(window.panel(), *c.screenshot, err)) {
+                std::error_code ec;
+                const fs::path written = fs::absolute(*c.screenshot, ec);
+                out << "screenshot written to " << (ec ? fs::path(*c.screenshot) : written).string() << std::endl;
+            } else {
+                status = 1;
+            }
+        }
+        if (c.frames && frame > 0) out << frame << " frames written to " << *c.frames << std::endl;
+    }
+    return status;
+}
+
+}  // namespace sorvanel::app

@@ -1,0 +1,179 @@
+#include "qt/elements/footer_bar.h"
+
+#include <algorithm>
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTouchEvent>
+
+#include "qt/elements/pixels.h"
+#include "qt/image_file.h"
+
+namespace sorvanel::qt {
+namespace {
+
+const QColor KeyFace(0xc0, 0xc0, 0xc0);
+const QColor KeyLight(0xf4, 0xf4, 0xf4);
+const QColor KeyShadow(0x5a, 0x5a, 0x5a);
+
+}  // namespace
+
+FooterBar::FooterBar(const ElementModel& model, QtHost& host, QWidget* parent)
+    : QWidget(parent), model_(model), host_(host) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+}
+
+QRect FooterBar::keyRect(int key) const {
+    const int w = width(), h = height();
+    const int x0 = (key - 1) * w / KeyCount, x1 = key * w / KeyCount;
+    const int gap = std::max(2, h / 16);
+    return QRect(QPoint(x0 + gap, gap), QPoint(x1 - 1 - gap, h - 1 - gap));
+}
+
+int FooterBar::keyAt(QPointF position) const {
+    for (int k = 1; k <= KeyCount; ++k)
+        if (model_.keyVisible(k) && keyRect(k).contains(position.toPoint())) return k;
+    return 0;
+}
+
+void FooterBar::hold(int key) {
+    if (holders_[static_cast<std::size_t>(key)]++ > 0) return;
+    update(keyRect(key));
+    if (keyDown) keyDown(static_cast<std::int16_t>(key));
+}
+
+void FooterBar::letGo(int key) {
+    int& holders = holders_[static_cast<std::size_t>(key)];
+    if (holders == 0 || --holders > 0) return;
+    update(keyRect(key));
+    if (keyUp) keyUp(static_cast<std::int16_t>(key));
+}
+
+void FooterBar::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    // The system's mouse copy of a touch comes as a touch event as well.
+    if (event->source() == Qt::MouseEventSynthesizedBySystem || mouseKey_ != 0) return;
+    if (int key = keyAt(event->position())) {
+        mouseKey_ = key;
+        hold(key);
+    }
+}
+
+void FooterBar::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->buttons() != Qt::NoButton || mouseKey_ == 0) return;
+    const int key = mouseKey_;
+    mouseKey_ = 0;
+    letGo(key);
+}
+
+void FooterBar::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void FooterBar::touch(QTouchEvent* event) {
+    for (const QEventPoint& point : event->points()) {
+        if (point.state() == QEventPoint::State::Pressed) {
+            if (int key = keyAt(point.position())) {
+                touchKeys_[point.id()] = key;
+                hold(key);
+            }
+        } else if (point.state() == QEventPoint::State::Released) {
+            auto it = touchKeys_.find(point.id());
+            if (it == touchKeys_.end()) continue;
+            const int key = it->second;
+            touchKeys_.erase(it);
+            letGo(key);
+        }
+    }
+}
+
+bool FooterBar::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        touch(static_cast<QTouchEvent*>(event));
+        event->accept();
+        return true;
+    case QEvent::TouchCancel: {
+        auto held = touchKeys_;
+        touchKeys_.clear();
+        for (const auto& [id, key] : held) letGo(key);
+        event->accept();
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void FooterBar::loadPicture(int key) {
+    KeyPicture& p = pictures_[static_cast<std::size_t>(key)];
+    const std::string& name = model_.keyPicture(key);
+    if (name == p.name) return;
+    p.name = name;
+    p.image = QImage();
+    if (name.empty()) return;
+    try {
+        if (!service_) service_ = host_.createHostService();
+        if (service_) p.image = readImageFile(service_->ResolveFileName(name));
+    } catch (...) {
+        // A picture that cannot be had leaves the key showing its number.
+    }
+}
+
+void FooterBar::keyChanged(int key) {
+    if (key < 1 || key > KeyCount) return;
+    loadPicture(key);
+    update(keyRect(key));
+}
+
+void FooterBar::paintKey(QPainter& painter, int key) {
+    const QRect face = keyRect(key);
+    const bool down = held(key);
+    painter.fillRect(face, down ? KeyFace.darker(112) : KeyFace);
+    // A raised bevel, sunken while the key is held.
+    painter.setPen(down ? KeyShadow : KeyLight);
+    painter.drawLine(face.topLeft(), face.topRight());
+    painter.drawLine(face.topLeft(), face.bottomLeft());
+    painter.setPen(down ? KeyLight : KeyShadow);
+    painter.drawLine(face.bottomLeft(), face.bottomRight());
+    painter.drawLine(face.topRight(), face.bottomRight());
+
+    const QRect inside = face.adjusted(3, 3, -3, -3).translated(down ? 1 : 0, down ? 1 : 0);
+    const QImage& image = picture(key);
+    if (!image.isNull()) {
+        QSize size = image.size();
+        if (size.width() > inside.width() || size.height() > inside.height())
+            size.scale(inside.size(), Qt::KeepAspectRatio);
+        QRect target(QPoint(), size);
+        target.moveCenter(inside.center());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+    } else {
+        painter.setPen(QColor(0x1e, 0x32, 0x46));
+        painter.setFont(fontOf("DejaVu Sans", std::max(6.0, inside.height() * 0.3), true));
+        painter.drawText(inside, Qt::AlignCenter, QString::number(key));
+    }
+}
+
+void FooterBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient shade(0, 0, 0, height());
+    shade.setColorAt(0, QColor(0x3a, 0x5a, 0x75));
+    shade.setColorAt(1, QColor(0x23, 0x3d, 0x55));
+    painter.fillRect(rect(), shade);
+    for (int k = 1; k <= KeyCount; ++k) {
+        if (model_.keyVisible(k)) {
+            paintKey(painter, k);
+        } else {
+            // An empty place where a key can be.
+            painter.setPen(QColor(0x1e, 0x32, 0x46));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(keyRect(k));
+        }
+    }
+}
+
+}  // namespace sorvanel::qt

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QImage>
+#include <QWidget>
+
+#include "host/services.h"
+#include "platform/element_model.h"
+#include "qt/host.h"
+
+class QTouchEvent;
+
+namespace sorvanel::qt {
+
+// Stand-in for the host's footer key bar: eleven touch keys across the bar. A
+// visible key raises keyDown with its number when it is pressed and keyUp when
+// the last finger or the mouse lets go of it; other fingers elsewhere do not
+// release it. A key shows its picture, loaded through the host's
+// ResolveFileName, or its number when it has none.
+class FooterBar : public QWidget {
+public:
+    static constexpr int KeyCount = ElementModel::KeyCount;
+
+    FooterBar(const ElementModel& model, QtHost& host, QWidget* parent);
+
+    std::function<void(std::int16_t)> keyDown;
+    std::function<void(std::int16_t)> keyUp;
+
+    // After TasteVisible, TasteCode or TastePicture of key was written.
+    void keyChanged(int key);
+
+    // Where key 1 to 11 lies, in the bar's pixels.
+    QRect keyRect(int key) const;
+    bool held(int key) const { return holders_[static_cast<std::size_t>(key)] > 0; }
+    // The key's picture as shown; null when it shows its number.
+    const QImage& picture(int key) const { return pictures_[static_cast<std::size_t>(key)].image; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    struct KeyPicture {
+        std::string name;
+        QImage image;
+    };
+
+    int keyAt(QPointF position) const;
+    void hold(int key);
+    void letGo(int key);
+    void touch(QTouchEvent* event);
+    void loadPicture(int key);
+    void paintKey(QPainter& painter, int key);
+
+    const ElementModel& model_;
+    QtHost& host_;
+    std::shared_ptr<HostService> service_;
+    std::array<KeyPicture, KeyCount + 1> pictures_;
+    std::array<int, KeyCount + 1> holders_{};
+    std::map<int, int> touchKeys_;  // touch point id -> the key it holds
+    int mouseKey_ = 0;
+};
+
+}  // namespace sorvanel::qt

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <QImage>
+
+#include "platform/platform.h"
+
+namespace sorvanel::qt {
+
+// A picture loaded from a file, as the panel's background shows it.
+class QtPicture : public Picture {
+public:
+    QtPicture(std::string fileName, QImage image) : fileName_(std::move(fileName)), image_(std::move(image)) {}
+    const std::string& fileName() const override { return fileName_; }
+    const QImage& image() const { return image_; }
+
+private:
+    std::string fileName_;
+    QImage image_;
+};
+
+// Reads a bitmap, GIF, PNG or JPEG file; fails with "File not found" when there is
+// no such file and with "Invalid picture" when it holds no picture Qt can read.
+QImage readImageFile(const std::string& fileName);
+
+}  // namespace sorvanel::qt

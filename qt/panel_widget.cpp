@@ -1,0 +1,325 @@
+#include "qt/panel_widget.h"
+
+#include <algorithm>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QWheelEvent>
+
+#include "automation/failure.h"
+#include "qt/artwork.h"
+#include "qt/elements/footer_bar.h"
+#include "qt/elements/header_bar.h"
+#include "qt/elements/language_label.h"
+#include "qt/elements/pixels.h"
+#include "qt/image_file.h"
+#include "qt/qt_platform.h"
+
+namespace sorvanel::qt {
+namespace {
+
+// Drawn on the panel from the bottom up: the cloth wipes over the bubbles and
+// the countdown stands above both.
+constexpr ElementId DrawingOrder[] = {
+    {ElementName::SauberBlasen, 0}, {ElementName::SauberBlasen, 1}, {ElementName::SauberBlasen, 2},
+    {ElementName::SauberBlasen, 3}, {ElementName::SauberBlasen, 4}, {ElementName::SauberBlasen, 5},
+    {ElementName::Lappen},          {ElementName::Countdown},
+};
+
+bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
+
+}  // namespace
+
+PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
+    : QWidget(parent), module_(module), host_(host), options_(options), twipsPerPixelX_(screenTwipsPerPixelX()),
+      twipsPerPixelY_(screenTwipsPerPixelY()), surface_(this), artwork_(std::make_unique<ArtworkCache>()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    for (const ElementSettings& s : ElementTable) {
+        models_.push_back(std::make_unique<ElementModel>(s, static_cast<ElementObserver*>(this)));
+        views_.push_back(View{models_.back().get()});
+    }
+    header_ = std::make_unique<HeaderBar>(this);
+    heading_ = std::make_unique<LanguageLabel>(model({ElementName::Überschrift}), host_, this);
+    footer_ = std::make_unique<FooterBar>(model({ElementName::Fußzeile}), host_, this);
+    viewOf(model({ElementName::Header})).widget = header_.get();
+    viewOf(model({ElementName::Überschrift})).widget = heading_.get();
+    viewOf(model({ElementName::Fußzeile})).widget = footer_.get();
+    footer_->keyDown = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseDown(key); }); };
+    footer_->keyUp = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseUP(key); }); };
+
+    timers_[0].name = ElementName::TimerLappen;
+    timers_[1].name = ElementName::Timer;
+    for (TimerSlot& slot : timers_) {
+        slot.timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&slot.timer, &QTimer::timeout, this, [this, &slot] { timerFired(slot); });
+    }
+
+    resize(modelPixels());
+    rebuildBackground();
+    panel_ = std::make_unique<Sorvanel>(module_, static_cast<Container&>(*this));
+    run([&] { panel_->UserControl_Initialize(); });
+    // The timers run from here on: a message box of the start-up must not see a tick.
+    started_ = true;
+    for (TimerSlot& slot : timers_) applyTimer(slot);
+}
+
+PanelWidget::~PanelWidget() {
+    panel_->UserControl_Terminate();
+    for (TimerSlot& slot : timers_) slot.timer.stop();
+    // The outside controls go before the elements they show.
+    footer_.reset();
+    heading_.reset();
+    header_.reset();
+}
+
+ElementModel& PanelWidget::model(ElementId id) {
+    for (auto& m : models_)
+        if (m->id() == id) return *m;
+    throw failure(id.index >= 0 ? err::ControlArrayElementMissing : err::ObjectNotSet);
+}
+
+PanelWidget::View& PanelWidget::viewOf(const ElementModel& element) {
+    for (View& v : views_)
+        if (v.model == &element) return v;
+    throw failure(err::ObjectNotSet);
+}
+
+const PanelWidget::View* PanelWidget::findView(ElementId id) const {
+    for (const View& v : views_)
+        if (v.model->id() == id) return &v;
+    return nullptr;
+}
+
+QRect PanelWidget::elementRect(ElementId id) const {
+    const View* v = findView(id);
+    if (!v) return {};
+    return v->widget ? v->widget->geometry() : v->shown;
+}
+
+bool PanelWidget::elementShown(ElementId id) const {
+    const View* v = findView(id);
+    if (!v) return false;
+    return v->widget ? !v->widget->isHidden() : v->shownVisible;
+}
+
+QSize PanelWidget::modelPixels() const {
+    return QSize(std::max(0, toPixels(surface_.currentWidth(), twipsPerPixelX_)),
+                 std::max(0, toPixels(surface_.currentHeight(), twipsPerPixelY_)));
+}
+
+QSize PanelWidget::sizeHint() const { return modelPixels(); }
+
+// --- Timers ---
+
+void PanelWidget::applyTimer(TimerSlot& slot) {
+    if (!started_ || !options_.realTimers) return;
+    const ElementModel& m = model({slot.name});
+    if (!m.enabled() || m.interval() <= 0) {
+        slot.timer.stop();
+    } else if (!slot.timer.isActive() || slot.timer.interval() != m.interval()) {
+        // Enabling a timer that runs already keeps its interval going.
+        slot.timer.start(m.interval());
+    }
+}
+
+void PanelWidget::timerFired(TimerSlot& slot) { tick(slot.name); }
+
+bool PanelWidget::tick(ElementName timer) {
+    if (!model({timer}).enabled()) return false;
+    run([&] {
+        if (timer == ElementName::TimerLappen) panel_->TimerLappen_Timer();
+        else panel_->Timer_Timer();
+    });
+    if (afterTick) afterTick(timer);
+    return true;
+}
+
+// --- Elements ---
+
+void PanelWidget::afterPut(ElementModel& element, Member member, int index, const Variant&) {
+    switch (element.kind()) {
+    case ElementKind::Timer:
+        for (TimerSlot& slot : timers_)
+            if (slot.name == element.id().name) applyTimer(slot);
+        return;
+    case ElementKind::FooterBar:
+        if (index >= 0) {
+            footer_->keyChanged(index);
+            return;
+        }
+        break;
+    case ElementKind::LanguageLabel:
+        heading_->refresh();
+        break;
+    default:
+        break;
+    }
+    if (isGeometryOrLook(member)) {
+        viewOf(element).dirty = true;
+        scheduleRefresh();
+    }
+}
+
+void PanelWidget::scheduleRefresh() {
+    // Changes made outside an event procedure (a host calling the panel's
+    // methods itself) reach the screen when control returns to the event loop.
+    if (refreshScheduled_) return;
+    refreshScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void PanelWidget::invalidate(const QRect& rect) {
+    if (rect.isEmpty()) return;
+    lastRepaint_ += rect;
+    update(rect);
+}
+
+void PanelWidget::refresh() {
+    refreshScheduled_ = false;
+    for (View& v : views_) {
+        if (!v.dirty) continue;
+        v.dirty = false;
+        const ElementModel& m = *v.model;
+        const QRect now = pixelRect(m.left(), m.top(), m.width(), m.height(), twipsPerPixelX_, twipsPerPixelY_);
+        if (v.widget) {
+            v.widget->setGeometry(now);
+            v.widget->setVisible(m.visible());
+        } else {
+            // Only where it was and where it is now: a tick repaints the cloth's
+            // two places and the one bubble that changed.
+            if (v.shownVisible) invalidate(v.shown);
+            if (m.visible()) invalidate(now);
+        }
+        v.shown = now;
+        v.shownVisible = m.visible();
+    }
+}
+
+// --- Surface ---
+
+void PanelWidget::afterSize(SurfaceModel&, std::string_view) {
+    const QSize wanted = modelPixels();
+    if (size() == wanted) return;
+    resizing_ = true;
+    resize(wanted);
+    resizing_ = false;
+    // A hidden widget hears of its new size only when shown; the background follows at once.
+    if (background_.size() != size()) rebuildBackground();
+}
+
+void PanelWidget::resizeEvent(QResizeEvent* event) {
+    if (event->size() != background_.size()) rebuildBackground();
+    if (resizing_ || event->size() == modelPixels()) return;
+    // The container gave the panel another size: it takes that size and
+    // answers with its own.
+    surface_.resizeTo(static_cast<float>(event->size().width()) * twipsPerPixelX_,
+                      static_cast<float>(event->size().height()) * twipsPerPixelY_);
+    run([&] { panel_->UserControl_Resize(); });
+}
+
+void PanelWidget::afterPicture(SurfaceModel&) {
+    rebuildBackground();
+    invalidate(rect());
+}
+
+void PanelWidget::rebuildBackground() {
+    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(toQColor(surface_.backColor()));
+    QPainter painter(&image);
+    if (auto* picture = dynamic_cast<const QtPicture*>(surface_.picture().get()))
+        painter.drawImage(QPoint(0, 0), picture->image());
+    for (const Stroke& s : surface_.persistentStrokes()) drawStroke(painter, s);
+    painter.end();
+    background_ = std::move(image);
+}
+
+void PanelWidget::drawStroke(QPainter& painter, const Stroke& s) const {
+    const QPoint from(toPixels(s.x1, twipsPerPixelX_), toPixels(s.y1, twipsPerPixelY_));
+    const QPoint to(toPixels(s.x2, twipsPerPixelX_), toPixels(s.y2, twipsPerPixelY_));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(toQColor(s.color), 1));
+    painter.setBrush(Qt::NoBrush);
+    if (s.kind == Stroke::Kind::Line) {
+        painter.drawLine(from, to);
+    } else {
+        // A box's outline runs through both corners' pixels.
+        const QRect corners = QRect(from, to).normalized();
+        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
+    }
+}
+
+void PanelWidget::afterStroke(SurfaceModel&, const Stroke& s) {
+    if (s.persistent) {
+        QPainter painter(&background_);
+        drawStroke(painter, s);
+    } else {
+        transient_.push_back(s);
+    }
+    const QPoint from(toPixels(s.x1, twipsPerPixelX_), toPixels(s.y1, twipsPerPixelY_));
+    const QPoint to(toPixels(s.x2, twipsPerPixelX_), toPixels(s.y2, twipsPerPixelY_));
+    invalidate(QRect(from, to).normalized().adjusted(-1, -1, 1, 1));
+}
+
+// --- Painting ---
+
+void PanelWidget::paintLabel(QPainter& painter, const View& v) const {
+    const ElementModel& m = *v.model;
+    const ElementSettings& s = m.settings();
+    if (!s.transparent) painter.fillRect(v.shown, toQColor(s.backColor));
+    painter.setFont(fontOf(m.fontName(), m.fontSize(), m.fontBold()));
+    painter.setPen(toQColor(s.foreColor));
+    int alignment = Qt::AlignTop;
+    switch (m.alignment()) {
+    case 1: alignment |= Qt::AlignRight; break;
+    case 2: alignment |= Qt::AlignHCenter; break;
+    default: alignment |= Qt::AlignLeft; break;
+    }
+    painter.save();
+    painter.setClipRect(v.shown, Qt::IntersectClip);
+    painter.drawText(v.shown, alignment, QString::fromStdString(m.caption()));
+    painter.restore();
+}
+
+void PanelWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPoint(0, 0), background_);
+    const qreal ratio = devicePixelRatioF();
+    for (ElementId id : DrawingOrder) {
+        const View* v = findView(id);
+        if (!v || !v->shownVisible || v->shown.isEmpty() || !event->region().intersects(v->shown)) continue;
+        if (v->model->kind() == ElementKind::Label) {
+            paintLabel(painter, *v);
+        } else {
+            painter.drawPixmap(v->shown.topLeft(), artwork_->rendered(v->model->settings().picture, v->shown.size(), ratio));
+        }
+    }
+    // Drawing made while persistent drawing was off lies over what is there
+    // until that place is repainted.
+    for (const Stroke& s : transient_) drawStroke(painter, s);
+    transient_.clear();
+}
+
+void PanelWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window that comes back from the task bar is no show of the panel.
+    if (!event->spontaneous()) run([&] { panel_->UserControl_Show(); });
+}
+
+// --- Input: the panel takes every touch and click and does nothing with it ---
+
+void PanelWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void PanelWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void PanelWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void PanelWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void PanelWidget::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+bool PanelWidget::event(QEvent* event) { return swallowTouch(event) || QWidget::event(event); }
+
+}  // namespace sorvanel::qt

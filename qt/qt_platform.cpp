@@ -1,0 +1,94 @@
+#include "qt/qt_platform.h"
+
+#include <cstdio>
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "automation/failure.h"
+#include "platform/std_files.h"
+#include "qt/image_file.h"
+
+namespace sorvanel::qt {
+namespace {
+
+float twipsPerPixel(qreal dpi) {
+    // Before the application exists, or on a screen that reports nothing, the design's 96 dpi.
+    if (dpi <= 0) dpi = 96;
+    return static_cast<float>(1440.0 / dpi);
+}
+
+std::uint32_t freshSeed() {
+    std::random_device device;
+    return device();
+}
+
+}  // namespace
+
+void QtHost::lastResort(const std::string& line) { std::fprintf(stderr, "sorvanel: %s\n", line.c_str()); }
+
+void QtHost::unattendedMessage(const std::string& text) { std::fprintf(stderr, "message box: %s\n", text.c_str()); }
+
+float screenTwipsPerPixelX() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return twipsPerPixel(screen ? screen->logicalDotsPerInchX() : 0);
+}
+
+float screenTwipsPerPixelY() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return twipsPerPixel(screen ? screen->logicalDotsPerInchY() : 0);
+}
+
+bool unattended() {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+QtPlatform::QtPlatform(QtHost& host, std::string moduleName, std::optional<std::uint32_t> seed)
+    : host_(host), moduleName_(std::move(moduleName)), generator_(seed ? *seed : freshSeed()) {}
+
+std::string QtPlatform::executableName() { return moduleName_; }
+
+float QtPlatform::twipsPerPixelX() { return screenTwipsPerPixelX(); }
+
+float QtPlatform::twipsPerPixelY() { return screenTwipsPerPixelY(); }
+
+float QtPlatform::random() {
+    // 24 random bits make every single in [0, 1) equally likely and never 1.
+    return static_cast<float>(generator_() >> 8) * 0x1p-24f;
+}
+
+void QtPlatform::messageBox(const std::string& text) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) throw failure(err::InvalidCall);
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+    if (unattended()) {
+        // Nobody could press OK: the box is told, shown and closed again at once.
+        host_.unattendedMessage(text);
+        QTimer::singleShot(0, &box, &QMessageBox::accept);
+    }
+    box.exec();
+}
+
+PictureRef QtPlatform::loadPicture(const std::string& fileName) {
+    return std::make_shared<QtPicture>(fileName, readImageFile(fileName));
+}
+
+std::unique_ptr<InputFile> QtPlatform::openForReading(const std::string& fileName) {
+    return openStdFileForReading(fileName);
+}
+
+std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& fileName) {
+    return createStdFileForWriting(fileName);
+}
+
+std::shared_ptr<ParameterService> QtPlatform::createParameterService() { return host_.createParameterService(); }
+
+std::shared_ptr<HostService> QtPlatform::createHostService() { return host_.createHostService(); }
+
+Object QtPlatform::createErrorMessenger() { return host_.createErrorMessenger(); }
+
+void QtPlatform::lastResort(const std::string& line) { host_.lastResort(line); }
+
+}  // namespace sorvanel::qt

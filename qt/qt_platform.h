@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "platform/platform.h"
+#include "qt/host.h"
+
+namespace sorvanel::qt {
+
+// The platform services on Qt: the screen's resolution, pictures through
+// QImageReader, modal message boxes, and the host's services.
+class QtPlatform : public Platform {
+public:
+    // moduleName is what the running application reports as its executable name.
+    explicit QtPlatform(QtHost& host, std::string moduleName = "Sorvanel",
+                        std::optional<std::uint32_t> seed = std::nullopt);
+
+    std::string executableName() override;
+    float twipsPerPixelX() override;
+    float twipsPerPixelY() override;
+    float random() override;
+    void messageBox(const std::string& text) override;
+    PictureRef loadPicture(const std::string& fileName) override;
+    std::unique_ptr<InputFile> openForReading(const std::string& fileName) override;
+    std::unique_ptr<OutputFile> createForWriting(const std::string& fileName) override;
+    std::shared_ptr<ParameterService> createParameterService() override;
+    std::shared_ptr<HostService> createHostService() override;
+    Object createErrorMessenger() override;
+    void lastResort(const std::string& line) override;
+
+    QtHost& host() { return host_; }
+
+private:
+    QtHost& host_;
+    std::string moduleName_;
+    std::mt19937 generator_;
+};
+
+// Twips per pixel of the primary screen, from its logical resolution: 15 at 96 dpi.
+float screenTwipsPerPixelX();
+float screenTwipsPerPixelY();
+
+// Whether nobody can see or close a window: Qt runs on its offscreen or minimal platform.
+bool unattended();
+
+}  // namespace sorvanel::qt
