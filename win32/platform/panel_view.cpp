@@ -1,5 +1,6 @@
 #include "platform/panel_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "automation/failure.h"
@@ -155,16 +156,17 @@ void PanelView::drawStroke(HDC dc, const Stroke& s) const {
     DeleteObject(pen);
 }
 
+RECT PanelView::pixelRect(const ElementModel& e) const {
+    const int left = px(e.left(), twipsPerPixelX_), top = px(e.top(), twipsPerPixelY_);
+    return RECT{left, top, left + px(e.width(), twipsPerPixelX_), top + px(e.height(), twipsPerPixelY_)};
+}
+
 void PanelView::drawElements(HDC dc) const {
-    auto rectOf = [&](const ElementModel& e) {
-        const int left = px(e.left(), twipsPerPixelX_), top = px(e.top(), twipsPerPixelY_);
-        return RECT{left, top, left + px(e.width(), twipsPerPixelX_), top + px(e.height(), twipsPerPixelY_)};
-    };
     // Bubbles first, the cloth over them, the countdown over everything.
     for (ElementName layer : {ElementName::SauberBlasen, ElementName::Lappen, ElementName::Countdown}) {
         for (const auto& e : elements_) {
             if (e->id().name != layer || !e->visible()) continue;
-            const RECT r = rectOf(*e);
+            const RECT r = pixelRect(*e);
             if (e->kind() == ElementKind::Image) {
                 drawArtwork(dc, e->settings().picture, r);
             } else if (e->kind() == ElementKind::Label) {
@@ -215,7 +217,18 @@ void PanelView::afterPut(ElementModel& element, Member member, int, const Varian
         if (member == Member::Enabled || member == Member::Interval) syncTimer(element);
         return;
     }
-    invalidate();
+    invalidateElement(element);
+}
+
+void PanelView::invalidateElement(const ElementModel& element) {
+    const auto index = static_cast<std::size_t>(
+        std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.get() == &element; }) -
+        elements_.begin());
+    if (shownRects_.size() != elements_.size()) shownRects_.assign(elements_.size(), RECT{0, 0, 0, 0});
+    RECT& shown = shownRects_[index];
+    if (window_ && !IsRectEmpty(&shown)) InvalidateRect(window_, &shown, FALSE);
+    shown = element.visible() ? pixelRect(element) : RECT{0, 0, 0, 0};
+    if (window_ && !IsRectEmpty(&shown)) InvalidateRect(window_, &shown, FALSE);
 }
 
 void PanelView::afterSize(SurfaceModel&, std::string_view) {

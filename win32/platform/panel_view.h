@@ -75,6 +75,10 @@ private:
     void drawElements(HDC dc) const;
     void syncTimer(const ElementModel& timer);
     void invalidate();
+    // Repaints where an element was and where it is now, and nothing else, so that
+    // strokes drawn without persistent drawing stay where no element passes.
+    void invalidateElement(const ElementModel& element);
+    RECT pixelRect(const ElementModel& element) const;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
@@ -90,6 +94,7 @@ private:
     HGDIOBJ originalBitmap_ = nullptr;
     SIZE bitmapSize_{0, 0};
     SIZE shownSize_{0, 0};
+    std::vector<RECT> shownRects_;  // per element, where it was last drawn; empty when hidden
 };
 
 }  // namespace sorvanel::win32

@@ -95,6 +95,64 @@ Frame printWindow(HWND window, int width, int height) {
     return frame;
 }
 
+// What the window shows on the screen now, read back through its DC.
+Frame screenOf(HWND window, int width, int height) {
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    HDC screen = GetDC(window);
+    frame.drawn = BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY) != FALSE;
+    ReleaseDC(window, screen);
+    GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    frame.pixels.assign(p, p + static_cast<std::size_t>(width) * height);
+    for (auto& px : frame.pixels) px &= 0x00FFFFFFu;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return frame;
+}
+
+// The host draws a frame of its own with Rahmen once start-up is over: persistent
+// drawing is off, so the strokes go to the screen and not into the background.
+void hostDrawsAFrame(IUnknown* control, HWND panel) {
+    IDispatch* dispatch = nullptr;
+    control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    if (!dispatch || !panel) return;
+    // Rows 10 to 30, columns 150 to 300: above every place the cloth can reach.
+    VARIANT x1, y1, x2;
+    VariantInit(&x1); V_VT(&x1) = VT_I4; V_I4(&x1) = 150 * 15;
+    VariantInit(&y1); V_VT(&y1) = VT_R4; V_R4(&y1) = 10 * 15;
+    VariantInit(&x2); V_VT(&x2) = VT_R8; V_R8(&x2) = 300 * 15;
+    short y2 = 30 * 15;
+    VARIANT args[4];
+    V_VT(&args[0]) = VT_BYREF | VT_I2; V_I2REF(&args[0]) = &y2;
+    V_VT(&args[1]) = VT_BYREF | VT_VARIANT; V_VARIANTREF(&args[1]) = &x2;
+    V_VT(&args[2]) = VT_BYREF | VT_VARIANT; V_VARIANTREF(&args[2]) = &y1;
+    V_VT(&args[3]) = VT_BYREF | VT_VARIANT; V_VARIANTREF(&args[3]) = &x1;
+    DISPPARAMS params{args, nullptr, 4, 0};
+    LPOLESTR name[] = {const_cast<LPOLESTR>(L"Rahmen")};
+    DISPID id = DISPID_UNKNOWN;
+    dispatch->GetIDsOfNames(IID_NULL, name, 1, LOCALE_USER_DEFAULT, &id);
+    const HRESULT hr = dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    check(SUCCEEDED(hr), "the host calls Rahmen by name on the running panel");
+    const Frame shown = screenOf(panel, 1024, 768);
+    check(shown.drawn && rowIs(shown, 10, 150, 299, White) && rowIs(shown, 30, 152, 297, Grey),
+          "its strokes are on the screen");
+    const Frame background = drawControl(control, 1024, 768);
+    check(rowIs(background, 10, 150, 299, BackColour), "and not in the persistent background");
+    pumpMessages(300);
+    const Frame later = screenOf(panel, 1024, 768);
+    check(rowIs(later, 10, 150, 299, White), "the animation's repaints leave them where no element passes");
+    dispatch->Release();
+}
+
 SIZE clientSize(HWND window) {
     RECT r{};
     GetClientRect(window, &r);
@@ -178,6 +236,7 @@ int hosted(const std::wstring&) {
     check(after.cx == 1024 && after.cy == 768 && extent.cx == 27093 && extent.cy == 20320,
           "a resize by the container ends at 1024 x 768 again: " + std::to_string(after.cx) + " x " +
               std::to_string(after.cy));
+    hostDrawsAFrame(control, panel);
     check(hostLog().reports.empty(), "running reports nothing");
 
     if (inPlace) inPlace->Release();
