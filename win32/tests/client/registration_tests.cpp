@@ -239,9 +239,53 @@ void checkTypeLibrary() {
     lib->Release();
 }
 
+std::wstring versionString(const std::vector<BYTE>& block, const wchar_t* name) {
+    wchar_t* text = nullptr;
+    UINT length = 0;
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&text), &length) || text == nullptr)
+        return L"(none)";
+    return std::wstring(text, length > 0 && text[length - 1] == 0 ? length - 1 : length);
+}
+
+// The module's resources: the toolbox picture and the version information.
+void checkResources(const std::wstring& module) {
+    HMODULE file = LoadLibraryExW(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HRSRC found = file ? FindResourceW(file, MAKEINTRESOURCEW(30000), reinterpret_cast<LPCWSTR>(RT_BITMAP)) : nullptr;
+    const auto* header = found ? static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(file, found))) : nullptr;
+    check(header && header->biWidth == 16 && header->biHeight == 15 && header->biBitCount == 24,
+          "the toolbox bitmap 30000 is 16 x 15 pixels at 24 bits per pixel");
+    if (file) FreeLibrary(file);
+
+    DWORD ignored = 0;
+    std::vector<BYTE> block(GetFileVersionInfoSizeW(module.c_str(), &ignored));
+    const bool read = !block.empty() &&
+                      GetFileVersionInfoW(module.c_str(), 0, static_cast<DWORD>(block.size()), block.data());
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT size = 0;
+    check(read && VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size) && fixed &&
+              fixed->dwFileVersionMS == 0x00020001 && fixed->dwFileVersionLS == 0 &&
+              fixed->dwProductVersionMS == 0x00020001 && fixed->dwProductVersionLS == 0,
+          "file and product version 2.1.0.0");
+    if (!read) return;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* value;
+    } strings[] = {
+        {L"FileVersion", L"2.01"},        {L"ProductVersion", L"2.01"},
+        {L"InternalName", L"Sorvanel"},   {L"ProductName", L"Sorvanel"},
+        {L"OriginalFilename", L"Sorvanel.ocx"}, {L"OLESelfRegister", L""},
+    };
+    for (const auto& s : strings) {
+        const std::wstring got = versionString(block, s.name);
+        check(got == s.value, "version string " + narrow(s.name) + " = \"" + narrow(got.c_str()) + "\"");
+    }
+}
+
 }  // namespace
 
 int registered(const std::wstring& ocx) {
+    checkResources(fullPath(ocx));
     const std::wstring module = fullPath(ocx);
     for (const Key& k : expectedKeys(module)) {
         const std::string where = narrow(k.path.c_str()) + (k.name ? " " + narrow(k.name) : "");
