@@ -7,6 +7,7 @@
 #include "com/guids.h"
 #include "com/module_state.h"
 #include "com/registration.h"
+#include "platform/panel_view.h"
 
 using sorvanel::win32::ModuleState;
 
@@ -27,11 +28,13 @@ std::wstring ModuleState::fileName() {
 
 }  // namespace sorvanel::win32
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         ModuleState::setInstance(instance);
         DisableThreadLibraryCalls(instance);
     }
+    // Unloaded while the process goes on: a later load registers the panel's class afresh.
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) sorvanel::win32::unregisterWindowClass();
     return TRUE;
 }
 

@@ -21,16 +21,17 @@ UINT_PTR timerIdOf(ElementName name) {
     return name == ElementName::TimerLappen ? AnimationTimerId : CountdownTimerId;
 }
 
+bool classRegistered = false;
+
 void registerWindowClass() {
-    static const bool registered = [] {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = ModuleState::instance();
-        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        wc.lpszClassName = WindowClass;
-        return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-    }();
-    (void)registered;
+    if (classRegistered) return;
+    WNDCLASSW wc{};
+    // Each window gets the view's procedure once it knows its view.
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = ModuleState::instance();
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = WindowClass;
+    classRegistered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 // A top-down 32-bit DIB section selected into a memory DC of its own.
@@ -54,6 +55,11 @@ void fill(HDC dc, SIZE size, Color colour) {
 }
 
 }  // namespace
+
+void unregisterWindowClass() {
+    if (classRegistered) UnregisterClassW(WindowClass, ModuleState::instance());
+    classRegistered = false;
+}
 
 PanelView::PanelView(PanelEvents& events)
     : events_(events), twipsPerPixelX_(screenTwipsPerPixel(true)), twipsPerPixelY_(screenTwipsPerPixel(false)),

@@ -97,4 +97,7 @@ private:
     std::vector<RECT> shownRects_;  // per element, where it was last drawn; empty when hidden
 };
 
+// Removes the panel's window class when the module is unloaded.
+void unregisterWindowClass();
+
 }  // namespace sorvanel::win32
