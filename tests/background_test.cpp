@@ -1,11 +1,9 @@
 // The background painted at start-up: the host's picture or the bevel frame.
 #include "fixture.h"
 
-#include <filesystem>
-#include <fstream>
-
 using namespace sorvanel;
 using sorvanel::testing::PanelTest;
+using sorvanel::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -13,15 +11,9 @@ namespace {
 class Background : public PanelTest {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("sorvanel-bg-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Standard");
-        for (const char* r : {"800", "1024", "1280"})
-            std::ofstream(folder / "Standard" / (std::string("service_") + r + ".bmp"), std::ios::binary) << "BM....";
+        for (const char* r : {"800", "1024", "1280"}) tree.write(std::string("Standard/service_") + r + ".bmp", "BM....");
         process.setup.tree.emplace(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::vector<Effect> strokes() { return process.log.of(Effect::Kind::Draw); }
     std::vector<std::string> messages() {
@@ -38,7 +30,8 @@ protected:
         EXPECT_EQ(e.color, color);
     }
 
-    fs::path folder;
+    TempFolder tree{"background"};
+    const fs::path& folder = tree.path;
 };
 
 TEST_F(Background, ThePictureBranchLoadsTheHostsPictureAndDrawsNoFrame) {
@@ -122,7 +115,7 @@ TEST_F(Background, AMissingPictureShowsOneMessageAndThePlainBackColour) {
 }
 
 TEST_F(Background, AFileThatIsNoPictureIsNotLoaded) {
-    std::ofstream(folder / "Standard" / "service_1280.bmp", std::ios::binary) << "not a bitmap";
+    tree.write("Standard/service_1280.bmp", "not a bitmap");
     parameter(param::BackgroundPicture, true);
     process.create();
     EXPECT_EQ(messages().size(), 1u);

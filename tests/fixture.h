@@ -2,14 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "automation/conversions.h"
 #include "automation/failure.h"
 #include "platform/headless/headless.h"
 
 namespace sorvanel::testing {
+
+// A folder of its own for one test, removed when the test ends.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& kind)
+        : path(std::filesystem::temp_directory_path() /
+               ("sorvanel-" + kind + "-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // Writes a file below the folder, making its folders; returns its full name.
+    std::string write(const std::filesystem::path& name, const std::string& bytes) const {
+        std::filesystem::create_directories((path / name).parent_path());
+        std::ofstream(path / name, std::ios::binary) << bytes;
+        return (path / name).string();
+    }
+    std::string read(const std::filesystem::path& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    const std::filesystem::path path;
+};
 
 // One process of a headless host, with the helpers the panel tests share.
 class PanelTest : public ::testing::Test {

@@ -1,27 +1,18 @@
 // Each show configures the footer keys from the control's INI file.
 #include "fixture.h"
 
-#include <filesystem>
-#include <fstream>
-
 using namespace sorvanel;
 using sorvanel::testing::PanelTest;
+using sorvanel::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
 class FooterKeys : public PanelTest {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("sorvanel-keys-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder / "Sorvanel");
-        process.setup.tree.emplace(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { process.setup.tree.emplace(folder); }
 
-    void ini(const std::string& text) { std::ofstream(folder / "Sorvanel" / "Sorvanel.ini", std::ios::binary) << text; }
+    void ini(const std::string& text) { tree.write("Sorvanel/Sorvanel.ini", text); }
     void start(int machine, int resolution = 1024) {
         parameter(param::CurrentMachine, machine);
         this->resolution(resolution);
@@ -29,7 +20,8 @@ protected:
     }
     ElementModel& bar() { return element(ElementName::Fußzeile); }
 
-    fs::path folder;
+    TempFolder tree{"keys"};
+    const fs::path& folder = tree.path;
 };
 
 const char* Footer = "[Footer]\r\nF1=Footer\\F01.gif\r\nF2=Footer\\F02.gif\r\nF3=Footer\\F03.gif\r\n"
@@ -153,8 +145,7 @@ TEST_F(FooterKeys, ARejectedWriteIsReportedAndTheNextStepRuns) {
 
 TEST_F(FooterKeys, TheIniFileIsNamedAfterTheModule) {
     process.setup.exeName = "Other";
-    fs::create_directories(folder / "other");
-    std::ofstream(folder / "other" / "OTHER.INI", std::ios::binary) << "[Machine1]\r\nF9=TRUE\r\n";
+    tree.write("other/OTHER.INI", "[Machine1]\r\nF9=TRUE\r\n");
     start(1);
     process.show();
     auto resolves = process.log.of(Effect::Kind::Call, "HostService.ResolveFileName");

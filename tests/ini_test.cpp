@@ -1,36 +1,21 @@
 // The INI store: one file in memory, and the lookups in it.
 #include "fixture.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "ini/mservice.h"
 
 using namespace sorvanel;
 using sorvanel::testing::PanelTest;
+using sorvanel::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
 
 class Ini : public PanelTest {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("sorvanel-ini-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        process.setup.tree.emplace(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { process.setup.tree.emplace(folder); }
 
-    std::string write(const std::string& name, const std::string& bytes) {
-        std::ofstream(folder / name, std::ios::binary) << bytes;
-        return (folder / name).string();
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string write(const std::string& name, const std::string& bytes) { return tree.write(name, bytes); }
+    std::string read(const std::string& name) { return tree.read(name); }
     bool open(const std::string& name, bool showMessage = false) { return OpenIni(process.module, name, true, showMessage); }
     std::string find(const std::string& section, const std::string& entry, bool showMessage = false) {
         return FindeIniEintrag(process.module, section, entry, showMessage);
@@ -42,7 +27,8 @@ protected:
         return out;
     }
 
-    fs::path folder;
+    TempFolder tree{"ini"};
+    const fs::path& folder = tree.path;
 };
 
 TEST_F(Ini, LookupsFollowTheMatchingRules) {
