@@ -1,0 +1,372 @@
+// The panel on Qt's offscreen platform: what it draws, where, and what input does.
+#include <QPainter>
+#include <QPointingDevice>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "qt/elements/footer_bar.h"
+#include "qt/elements/header_bar.h"
+#include "qt/elements/language_label.h"
+#include "panel_widget_test.h"
+#include "test_host.h"
+
+Q_DECLARE_METATYPE(std::vector<std::int32_t>)
+
+using namespace sorvanel;
+using namespace sorvanel::qt;
+using namespace sorvanel::qt::test;
+
+namespace {
+
+const QColor White(255, 255, 255), Grey(128, 128, 128), Back(192, 192, 192);
+
+constexpr ElementId Cloth{ElementName::Lappen};
+constexpr ElementId CountdownLabel{ElementName::Countdown};
+ElementId bubble(int i) { return {ElementName::SauberBlasen, i}; }
+
+QImage shot(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Collects the regions of the paint events a widget receives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& w) { w.installEventFilter(this); }
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+// A widget behind the panel that counts every input reaching it.
+class Behind : public QWidget {
+public:
+    int inputs = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            ++inputs;
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// A pattern that makes every pixel tell where it came from.
+QColor patternAt(int x, int y) { return QColor(x % 256, y % 256, (x / 256) * 50 + (y / 256) * 20); }
+
+void writePattern(const QString& file, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, y, patternAt(x, y));
+    QVERIFY(image.save(file, "BMP"));
+}
+
+QPoint inPanel(PanelWidget& w, int key) { return w.footer().geometry().topLeft() + w.footer().keyRect(key).center(); }
+
+}  // namespace
+
+void PanelWidgetTest::initTestCase() {
+    // Every expectation below is in pixels of a 96 dpi screen.
+    QCOMPARE(screenTwipsPerPixelX(), 15.0f);
+    QCOMPARE(screenTwipsPerPixelY(), 15.0f);
+    touch_ = QTest::createTouchDevice();
+}
+
+void PanelWidgetTest::bevelFrameAt1024() {
+    Process p(at(1024));
+    PanelWidget& w = p.create();
+    const QImage img = shot(w);
+    QCOMPARE(img.size(), QSize(1024, 768));
+    // Top band at 2235 x 0.75 and +15 twips, bottom band at 10271 and 10256 twips.
+    for (int x : {2, 300, 1021}) {
+        QCOMPARE(img.pixelColor(x, 111), Back);
+        QCOMPARE(img.pixelColor(x, 112), White);
+        QCOMPARE(img.pixelColor(x, 113), White);
+        QCOMPARE(img.pixelColor(x, 114), Back);
+        QCOMPARE(img.pixelColor(x, 683), Back);
+        QCOMPARE(img.pixelColor(x, 684), Grey);
+        QCOMPARE(img.pixelColor(x, 685), Grey);
+        QCOMPARE(img.pixelColor(x, 686), Back);
+    }
+    // Left at 0 and 15 twips, right on the last two columns (X2 - 15 and X2 - 30).
+    for (int y : {115, 400, 682}) {
+        QCOMPARE(img.pixelColor(0, y), White);
+        QCOMPARE(img.pixelColor(1, y), White);
+        QCOMPARE(img.pixelColor(2, y), Back);
+        QCOMPARE(img.pixelColor(1021, y), Back);
+        QCOMPARE(img.pixelColor(1022, y), Grey);
+        QCOMPARE(img.pixelColor(1023, y), Grey);
+    }
+    // The mitred corners: later strokes over earlier ones, inner strokes shortened.
+    QCOMPARE(img.pixelColor(1023, 112), White);
+    QCOMPARE(img.pixelColor(1023, 113), Grey);
+    QCOMPARE(img.pixelColor(1022, 113), White);
+    QCOMPARE(img.pixelColor(0, 685), White);
+    QCOMPARE(img.pixelColor(1, 685), Grey);
+    QCOMPARE(img.pixelColor(500, 400), Back);
+}
+
+void PanelWidgetTest::pictureBackground_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("whole screen") << QSize(800, 600);
+    QTest::newRow("smaller than the panel") << QSize(200, 100);
+}
+
+void PanelWidgetTest::pictureBackground() {
+    QFETCH(QSize, picture);
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath("Standard"));
+    writePattern(tree.filePath("Standard/service_800.bmp"), picture);
+    Process p(at(800, true), FileTree(tree.path().toStdString()));
+    PanelWidget& w = p.create();
+    const QImage img = shot(w);
+    QVERIFY(p.host.messages.empty());
+    // Under the transparent heading, in the middle, and on the row the frame would take.
+    for (QPoint at : {QPoint(150, 70), QPoint(400, 300), QPoint(5, 87), QPoint(400, 87), QPoint(1, 300)}) {
+        const bool onPicture = at.x() < picture.width() && at.y() < picture.height();
+        QCOMPARE(img.pixelColor(at), onPicture ? patternAt(at.x(), at.y()) : Back);
+    }
+    const QPoint last(picture.width() - 1, std::min(picture.height() - 1, 500));
+    QCOMPARE(img.pixelColor(last), patternAt(last.x(), last.y()));
+}
+
+void PanelWidgetTest::missingPictureLeavesPlainBackColour() {
+    QTemporaryDir tree;
+    Process p(at(1024, true), FileTree(tree.path().toStdString()));
+    PanelWidget& w = p.create();
+    QCOMPARE(p.host.messages.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(p.host.messages[0]).startsWith("Picture '" + tree.path()));
+    QVERIFY(QString::fromStdString(p.host.messages[0]).endsWith("service_1024.bmp' can not be loaded !"));
+    const QImage img = shot(w);
+    QCOMPARE(img.pixelColor(300, 112), Back);
+    QCOMPARE(img.pixelColor(0, 400), Back);
+}
+
+void PanelWidgetTest::clothMovesAndBubblesDisappearInOrder() {
+    Process p(at(1024));
+    PanelWidget& w = p.create();
+    QVERIFY(!w.elementShown(Cloth));
+    // The tick on which each bubble goes, from the first tick of a cycle.
+    const int wipedOnTick[6] = {3, 7, 11, 14, 19, 30};
+    QRect previous;
+    for (int t = 1; t <= 38; ++t) {
+        QVERIFY(w.tick(ElementName::TimerLappen));
+        QVERIFY(w.elementShown(Cloth));
+        QVERIFY2(w.elementRect(Cloth) != previous, qPrintable(QString("tick %1").arg(t)));
+        QCOMPARE(w.elementRect(Cloth).size(), QSize(179, 232));
+        previous = w.elementRect(Cloth);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(w.elementShown(bubble(i)) == (t < wipedOnTick[i]), qPrintable(QString("tick %1 bubble %2").arg(t).arg(i)));
+        if (t == 1 || t == 30) {
+            // A shown bubble is drawn; a wiped one leaves the plain background where the cloth is not.
+            const QImage img = shot(w);
+            for (int i = 0; i < 6; ++i) {
+                const QRect r = w.elementRect(bubble(i));
+                int drawn = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        if (!w.elementRect(Cloth).contains(x, y) && img.pixelColor(x, y) != Back) ++drawn;
+                if (t == 1) QVERIFY(drawn > r.width() * r.height() / 10);
+                else QCOMPARE(drawn, 0);
+            }
+        }
+    }
+}
+
+void PanelWidgetTest::tickRepaintsOnlyWhatChanged() {
+    Process p(at(1024));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tick(ElementName::TimerLappen);
+    QTest::qWait(20);
+    PaintRecorder recorder(w);
+    for (int t = 2; t <= 38; ++t) {
+        const QRect before = w.elementRect(Cloth);
+        bool shownBefore[6];
+        for (int i = 0; i < 6; ++i) shownBefore[i] = w.elementShown(bubble(i));
+        recorder.painted = QRegion();
+        w.tick(ElementName::TimerLappen);
+        QRegion allowed = QRegion(before) + w.elementRect(Cloth);
+        int bubblesChanged = 0;
+        for (int i = 0; i < 6; ++i)
+            if (w.elementShown(bubble(i)) != shownBefore[i]) {
+                allowed += w.elementRect(bubble(i));
+                ++bubblesChanged;
+            }
+        QVERIFY(bubblesChanged <= 1);
+        QCOMPARE(w.lastRepaint(), allowed);
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QVERIFY2((recorder.painted - allowed).isEmpty(), qPrintable(QString("tick %1").arg(t)));
+    }
+}
+
+void PanelWidgetTest::exitKeyCountdown_data() {
+    QTest::addColumn<int>("ticksHeld");
+    QTest::addColumn<bool>("released");
+    QTest::addColumn<std::vector<std::int32_t>>("executed");
+    QTest::newRow("held for three seconds") << 3 << false << std::vector<std::int32_t>{1311};
+    QTest::newRow("released after two") << 2 << true << std::vector<std::int32_t>{};
+}
+
+void PanelWidgetTest::exitKeyCountdown() {
+    QFETCH(int, ticksHeld);
+    QFETCH(bool, released);
+    QFETCH(std::vector<std::int32_t>, executed);
+    Process p(at(1024));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tick(ElementName::TimerLappen);
+    const QPoint key = w.footer().keyRect(11).center();
+
+    QTest::mousePress(&w.footer(), Qt::LeftButton, {}, key);
+    QVERIFY(w.elementShown(CountdownLabel));
+    QVERIFY(!w.elementShown(Cloth));
+    QVERIFY(!w.tick(ElementName::TimerLappen));  // the animation stands still
+    const QImage counting = shot(w);
+    const QRect label = w.elementRect(CountdownLabel);
+    int black = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x) black += counting.pixelColor(x, y) == Qt::black;
+    QVERIFY(black > 1000);  // the large "3"
+
+    for (int s = 0; s < ticksHeld; ++s) QVERIFY(w.tick(ElementName::Timer));
+    if (released) {
+        QTest::mouseRelease(&w.footer(), Qt::LeftButton, {}, key);
+        QVERIFY(!w.elementShown(CountdownLabel));
+        QVERIFY(w.elementShown(Cloth));
+        QVERIFY(!w.tick(ElementName::Timer));
+    }
+    QCOMPARE(p.host.executed, executed);
+}
+
+void PanelWidgetTest::clickOrTouchOnPanelChangesNothing() {
+    Behind behind;
+    Process p(at(1024));
+    PanelWidget& w = p.create(&behind);
+    behind.resize(w.size());
+    behind.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&behind));
+    w.tick(ElementName::TimerLappen);
+    const QImage before = shot(w);
+    const std::int16_t angle = w.panel().WipeAngle, countdown = w.panel().CountdownValue;
+    const std::size_t reports = p.host.reports.size();
+    const QPoint places[] = {
+        w.rect().center(), w.elementRect(Cloth).center(), w.elementRect(bubble(2)).center(),
+        w.header().geometry().center(), w.heading().geometry().center(),
+        inPanel(w, 1),  // a key that is not shown
+        QPoint(w.footer().keyRect(11).right() + 2, w.footer().geometry().center().y()),
+    };
+    for (QPoint at : places) {
+        QWidget* target = w.childAt(at) ? w.childAt(at) : &w;
+        const QPoint local = target == &w ? at : target->mapFrom(&w, at);
+        QTest::mouseClick(target, Qt::LeftButton, {}, local);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, local);
+        QTest::touchEvent(&behind, touch_).press(0, w.mapTo(&behind, at));
+        QTest::touchEvent(&behind, touch_).release(0, w.mapTo(&behind, at));
+    }
+    QCOMPARE(behind.inputs, 0);
+    QCOMPARE(shot(w), before);
+    QCOMPARE(w.panel().WipeAngle, angle);
+    QCOMPARE(w.panel().CountdownValue, countdown);
+    QVERIFY(!w.elementShown(CountdownLabel));
+    QVERIFY(p.host.executed.empty());
+    QCOMPARE(p.host.reports.size(), reports);
+}
+
+void PanelWidgetTest::fingerOnExitKeyIsNotReleasedByOthers() {
+    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));  // machine 3 shows keys 2 and 5
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint exitKey = inPanel(w, 11), key5 = inPanel(w, 5), elsewhere(300, 300);
+
+    QTest::touchEvent(&w, touch_).press(0, exitKey);
+    QVERIFY(w.footer().held(11));
+    QVERIFY(w.elementShown(CountdownLabel));
+    // A second finger wipes across the panel, a third presses and lets go of key 5.
+    QTest::touchEvent(&w, touch_).stationary(0).press(1, elsewhere);
+    QTest::touchEvent(&w, touch_).stationary(0).move(1, elsewhere + QPoint(80, 40));
+    QTest::touchEvent(&w, touch_).stationary(0).release(1, elsewhere + QPoint(80, 40));
+    QTest::touchEvent(&w, touch_).stationary(0).press(2, key5);
+    QVERIFY(w.footer().held(5));
+    QTest::touchEvent(&w, touch_).stationary(0).release(2, key5);
+    QVERIFY(!w.footer().held(5));
+    QVERIFY(w.footer().held(11));
+    QVERIFY(w.elementShown(CountdownLabel));
+    for (int s = 0; s < 3; ++s) QVERIFY(w.tick(ElementName::Timer));
+    QCOMPARE(p.host.executed, std::vector<std::int32_t>{1311});
+
+    QTest::touchEvent(&w, touch_).release(0, exitKey);
+    QVERIFY(!w.footer().held(11));
+    QVERIFY(!w.elementShown(CountdownLabel));
+}
+
+void PanelWidgetTest::layoutAt800() {
+    Process p(at(800), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(800, 600));
+    // 0, 0, 800, 60.9375; 0, 60, 800, 26; 0, 536.71875, 800, 63.28125 in pixels.
+    QCOMPARE(w.header().geometry(), QRect(0, 0, 800, 61));
+    QCOMPARE(w.heading().geometry(), QRect(0, 60, 800, 26));
+    QCOMPARE(w.footer().geometry(), QRect(0, 537, 800, 63));
+    QVERIFY(w.header().isVisible() && w.heading().isVisible() && w.footer().isVisible());
+
+    // The heading's text lies inside its line, centred.
+    const QImage heading = shot(w.heading());
+    QRect ink;
+    for (int y = 0; y < heading.height(); ++y)
+        for (int x = 0; x < heading.width(); ++x)
+            if (qGray(heading.pixel(x, y)) < 64) ink |= QRect(x, y, 1, 1);
+    QVERIFY(!ink.isEmpty());
+    QVERIFY(ink.width() > 100);
+    QVERIFY(qAbs(ink.center().x() - 400) <= 3);
+    QCOMPARE(w.heading().text(), QString("Screen cleaning"));
+    QCOMPARE(w.heading().textFont().pointSize(), 15);
+
+    // Eleven keys from left to right, inside the bar, each in its eleventh of it.
+    QRect previous;
+    for (int k = 1; k <= 11; ++k) {
+        const QRect key = w.footer().keyRect(k).translated(w.footer().pos());
+        QVERIFY(w.footer().geometry().contains(key));
+        QVERIFY(key.left() >= (k - 1) * 800 / 11 && key.right() < k * 800 / 11);
+        QVERIFY(key.width() >= 60 && key.height() >= 55);
+        if (k > 1) QVERIFY(key.left() > previous.right());
+        previous = key;
+    }
+}
+
+void PanelWidgetTest::containerResizeIsUndone() {
+    QWidget parent;
+    Process p(at(1024));
+    PanelWidget& w = p.create(&parent);
+    parent.resize(1200, 900);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    w.resize(500, 400);
+    QCOMPARE(w.size(), QSize(1024, 768));
+    QCOMPARE(w.surfaceModel().currentWidth(), 15360.0f);
+    QCOMPARE(shot(w).pixelColor(300, 112), White);  // the start-up frame is still there
+}
+
+void PanelWidgetTest::timersTickByThemselves() {
+    Process p(at(1024));
+    PanelWidget w(p.module, p.host);
+    QTRY_VERIFY_WITH_TIMEOUT(w.panel().WipeAngle != 1000, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.panel().WipeAngle > 180, 5000);
+    QVERIFY(w.elementShown(Cloth));
+}
+
+QTEST_MAIN(PanelWidgetTest)

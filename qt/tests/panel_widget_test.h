@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QPointingDevice;
+
+class PanelWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void bevelFrameAt1024();
+    void pictureBackground_data();
+    void pictureBackground();
+    void missingPictureLeavesPlainBackColour();
+    void clothMovesAndBubblesDisappearInOrder();
+    void tickRepaintsOnlyWhatChanged();
+    void exitKeyCountdown_data();
+    void exitKeyCountdown();
+    void clickOrTouchOnPanelChangesNothing();
+    void fingerOnExitKeyIsNotReleasedByOthers();
+    void layoutAt800();
+    void containerResizeIsUndone();
+    void timersTickByThemselves();
+
+private:
+    QPointingDevice* touch_ = nullptr;
+};
