@@ -1,6 +1,5 @@
 #include "com/text.h"
 
-#include <stdexcept>
 
 #include "automation/failure.h"
 

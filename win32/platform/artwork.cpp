@@ -1,5 +1,7 @@
 #include "platform/artwork.h"
 
+#include <iterator>
+
 namespace sorvanel::win32 {
 
 namespace {
