@@ -14,7 +14,7 @@ namespace sorvanel {
 // panel is given it by reference.
 class Module {
 public:
-    explicit Module(Platform& platform) : platform(platform) {}
+    explicit Module(Platform& host) : platform(host) {}
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 

@@ -49,7 +49,7 @@ double numericValue(const Variant& v) {
         if (equalsIgnoringCase(t, "False")) return 0.0;
         return parseNumber(s);
     }
-    case Variant::Type::Object: throw failure(err::TypeMismatch);
+    case Variant::Type::Reference: throw failure(err::TypeMismatch);
     }
     throw failure(err::TypeMismatch);
 }
@@ -116,7 +116,7 @@ std::string toText(const Variant& v) {
     case Variant::Type::Single: return numberText(v.as<float>());
     case Variant::Type::Double: return numberText(v.as<double>());
     case Variant::Type::Text: return v.as<std::string>();
-    case Variant::Type::Object: throw failure(err::TypeMismatch);
+    case Variant::Type::Reference: throw failure(err::TypeMismatch);
     }
     throw failure(err::TypeMismatch);
 }
@@ -132,7 +132,7 @@ const char* typeName(Variant::Type type) {
     case Variant::Type::Single: return "Single";
     case Variant::Type::Double: return "Double";
     case Variant::Type::Text: return "Text";
-    case Variant::Type::Object: return "Object";
+    case Variant::Type::Reference: return "Object";
     }
     return "Unknown";
 }

@@ -25,7 +25,7 @@ struct Boolean {
 // An automation value: what host parameters, dispatch members and arguments carry.
 class Variant {
 public:
-    enum class Type { Empty, Null, Boolean, Byte, Integer, Long, Single, Double, Text, Object };
+    enum class Type { Empty, Null, Boolean, Byte, Integer, Long, Single, Double, Text, Reference };
 
     Variant() = default;
     Variant(Empty) {}

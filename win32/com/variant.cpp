@@ -82,7 +82,7 @@ void toVariant(const Variant& value, VARIANT& out) {
             V_BSTR(&out) = text.detach();
             break;
         }
-        case Variant::Type::Object: {
+        case Variant::Type::Reference: {
             const Object& object = value.as<Object>();
             V_VT(&out) = VT_DISPATCH;
             V_DISPATCH(&out) = nullptr;

@@ -52,7 +52,7 @@ std::string value(const Variant& v) {
     case Variant::Type::Single: return number(v.as<float>());
     case Variant::Type::Double: return number(v.as<double>());
     case Variant::Type::Text: return quote(v.as<std::string>());
-    case Variant::Type::Object: return "{\"object\":true}";
+    case Variant::Type::Reference: return "{\"object\":true}";
     }
     return "null";
 }
