@@ -26,7 +26,8 @@ void Reporting::report(const Failure& f) {
     double number = f.number();
     std::string description = f.description();
     std::string source = f.source();
-    ReportError(module_, number, description, source, name_);
+    std::string procedureName = name_;
+    ReportError(module_, number, description, source, procedureName);
 }
 
 void ReportError(Module& module, double& Number, std::string& Description, std::string& Source,

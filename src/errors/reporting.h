@@ -54,13 +54,13 @@ public:
         }
     }
 
-    const std::string& name() const { return name_; }
+    const char* name() const { return name_; }
 
 private:
     void report(const Failure& failure);
 
     Module& module_;
-    std::string name_;
+    const char* name_;  // a literal; the text is made only for a report
 };
 
 // The silent regime: a failed statement is abandoned without a report, and the

@@ -16,6 +16,15 @@ struct IniStore {
     bool IsOpen = false;
     bool IsModified = false;
     std::string FileName;
+
+    // Each line among 1 to LineCount that begins with "[", with its index into Lines and
+    // upper-cased: the only lines a lookup compares to find a header and the end of its
+    // body. Kept by loadLines, the one writer of Lines.
+    struct BracketLine {
+        std::int16_t index;
+        std::string upper;
+    };
+    std::vector<BracketLine> BracketLines;
 };
 
 }  // namespace sorvanel

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "automation/text.h"
 #include "errors/reporting.h"
 #include "ini/mservice.h"
@@ -7,17 +9,18 @@ namespace sorvanel {
 
 std::optional<std::string_view> findEntry(const IniStore& store, std::string_view section, std::string_view entry) {
     const std::size_t count = static_cast<std::size_t>(store.LineCount > 0 ? store.LineCount : 0);
+    // Only a line that begins with "[" can be a header or end a body; count stands for none.
+    const auto& brackets = store.BracketLines;
+    auto bracketLine = [&](std::size_t i) {
+        return i < brackets.size() ? std::min(static_cast<std::size_t>(brackets[i].index), count) : count;
+    };
     const std::string header = "[" + upperCase(section) + "]";
-    std::size_t line = 0;
-    for (; line < count; ++line) {
-        const std::string& text = store.Lines[line];
-        if (!text.empty() && text.front() == '[' && upperCasedPrefix(text, header) == text.size()) break;
-    }
-    if (line == count) return std::nullopt;
+    std::size_t b = 0;
+    while (bracketLine(b) < count && brackets[b].upper != header) ++b;
+    if (bracketLine(b) == count) return std::nullopt;
     const std::string name = upperCase(entry) + "=";
-    for (++line; line < count; ++line) {
+    for (std::size_t line = bracketLine(b) + 1; line < bracketLine(b + 1); ++line) {
         const std::string& text = store.Lines[line];
-        if (!text.empty() && text.front() == '[') break;
         std::size_t taken = upperCasedPrefix(text, name);
         if (taken != std::string_view::npos) return std::string_view(text).substr(taken);
     }

@@ -26,7 +26,7 @@ bool InputIniBoolean(Module& module, const std::string& section, const std::stri
 std::optional<std::string_view> findEntry(const IniStore& store, std::string_view section, std::string_view entry);
 
 // Splits file bytes in the 8-bit code page into the store's lines. Fails with
-// "Subscript out of range" on a line beyond the store's capacity.
+// "Subscript out of range" on a line beyond the store's capacity, leaving the store empty.
 void loadLines(IniStore& store, std::string_view bytes);
 
 }  // namespace sorvanel

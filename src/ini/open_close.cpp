@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "automation/failure.h"
 #include "automation/text.h"
 #include "errors/reporting.h"
@@ -8,9 +10,23 @@ namespace sorvanel {
 namespace {
 
 bool isAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    // Eight bytes at a time: a file is mostly read here.
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (std::uint64_t word; i + sizeof word <= s.size(); i += sizeof word) {
+        std::memcpy(&word, s.data() + i, sizeof word);
+        high |= word;
+    }
+    for (; i < s.size(); ++i) high |= static_cast<unsigned char>(s[i]);
+    return (high & 0x8080808080808080u) == 0;
+}
+
+// The first CR or LF from p on, or end when there is none.
+const char* lineEnd(const char* p, const char* end) {
+    auto lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (!lf) lf = end;
+    auto cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
+    return cr ? cr : lf;
 }
 
 std::string readAll(InputFile& file) {
@@ -24,24 +40,25 @@ std::string readAll(InputFile& file) {
 
 void loadLines(IniStore& store, std::string_view bytes) {
     if (store.Lines.size() < static_cast<std::size_t>(IniStore::Capacity)) store.Lines.resize(IniStore::Capacity);
+    // Until the last line is in, the store reads as empty.
+    store.LineCount = 0;
+    store.BracketLines.clear();
     std::size_t count = 0;
-    std::size_t start = 0;
+    const bool ascii = isAscii(bytes);  // one look at the whole file spares one per line
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
     // CR LF, a lone CR and a lone LF each end a line; a final terminator adds no empty line.
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
+    while (p < end) {
+        const char* stop = lineEnd(p, end);
         if (count == static_cast<std::size_t>(IniStore::Capacity)) throw failure(err::SubscriptOutOfRange);
-        std::string_view line = bytes.substr(start, end - start);
-        if (isAscii(line)) store.Lines[count].assign(line);
+        std::string_view line(p, static_cast<std::size_t>(stop - p));
+        if (ascii || isAscii(line)) store.Lines[count].assign(line);
         else store.Lines[count] = decodeWindows1252(line);
+        if (!line.empty() && line.front() == '[')
+            store.BracketLines.push_back({static_cast<std::int16_t>(count), upperCase(store.Lines[count])});
         ++count;
-        start = end;
-        if (start < bytes.size() && bytes[start] == '\r') {
-            ++start;
-            if (start < bytes.size() && bytes[start] == '\n') ++start;
-        } else if (start < bytes.size() && bytes[start] == '\n') {
-            ++start;
-        }
+        p = stop;  // then past the terminator, CR LF as one
+        if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
     }
     store.LineCount = static_cast<std::int16_t>(count);
 }

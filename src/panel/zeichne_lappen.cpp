@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "automation/numbers.h"
@@ -20,6 +21,29 @@ constexpr BubbleOffset Bubbles[panel_design::BubbleCount] = {
 
 // Not pi: the scale the animation has always used.
 constexpr double AngleScale = 3.1428;
+
+// cos θ and sin θ of the cloth's angle, θ = angle × 3.1428 / 180 (the multiplication first).
+struct Direction {
+    double cos, sin;
+};
+
+Direction directionAt(std::int16_t angle) {
+    auto compute = [](std::int16_t a) {
+        const double theta = checkFinite(a * AngleScale / 180.0);
+        return Direction{std::cos(theta), std::sin(theta)};
+    };
+    // Every step places the cloth at one of the 38 angles of a cycle: those are computed
+    // once, by the very same calls, and cost a step nothing after that.
+    constexpr std::int16_t First = 180, Last = 550, Step = 10;
+    static const auto cycle = [&] {
+        std::array<Direction, (Last - First) / Step + 1> d{};
+        for (std::size_t i = 0; i < d.size(); ++i) d[i] = compute(static_cast<std::int16_t>(First + Step * i));
+        return d;
+    }();
+    if (angle >= First && angle <= Last && (angle - First) % Step == 0)
+        return cycle[static_cast<std::size_t>((angle - First) / Step)];
+    return compute(angle);
+}
 
 }  // namespace
 
@@ -65,10 +89,10 @@ void Sorvanel::ZeichneLappen() {
             if (*angle == Bubbles[i].wipedAt) proc.statement([&] { SauberBlasen(i).setVisible(false); });
     }
 
-    double theta = 0;
-    proc.statement([&] { theta = checkFinite(WipeAngle * AngleScale / 180.0); });
-    proc.statement([&] { Lappen().setLeft(toSingle(std::cos(theta) * WipeRadius + WipeCenterX)); });
-    proc.statement([&] { Lappen().setTop(toSingle(std::sin(theta) * WipeRadius + WipeCenterY)); });
+    Direction theta{1, 0};  // θ = 0 when it cannot be computed
+    proc.statement([&] { theta = directionAt(WipeAngle); });
+    proc.statement([&] { Lappen().setLeft(toSingle(theta.cos * WipeRadius + WipeCenterX)); });
+    proc.statement([&] { Lappen().setTop(toSingle(theta.sin * WipeRadius + WipeCenterY)); });
     proc.statement([&] { Lappen().setVisible(true); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -81,7 +82,16 @@ public:
     Dispatch& element(ElementId id) override { return reach(id); }
 
     // The element itself, without the container's reach.
-    ElementModel& model(ElementId id);
+    ElementModel& model(ElementId id) {
+        ElementModel* e = nullptr;
+        if (id.name != ElementName::SauberBlasen) {
+            if (id.index < 0) e = byId_[static_cast<std::size_t>(id.name)];
+        } else if (id.index >= 0 && id.index < panel_design::BubbleCount) {
+            e = byId_[BubbleSlot + static_cast<std::size_t>(id.index)];
+        }
+        if (!e) missing(id);
+        return *e;
+    }
     SurfaceModel& surfaceModel() { return surface_; }
     std::vector<std::unique_ptr<ElementModel>>& elements() { return elements_; }
 
@@ -90,7 +100,10 @@ public:
     void rescheduleAfterTick(ElementName timer, std::int64_t tickTime);
 
 private:
-    ElementModel& reach(ElementId id);
+    ElementModel& reach(ElementId id) {
+        faults_.check(Verb::Reach, [&] { return displayName(id); });
+        return model(id);
+    }
     void beforeGet(ElementModel& element, Member member) override;
     void beforePut(ElementModel& element, Member member, int index, const Variant& value) override;
     void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
@@ -100,12 +113,19 @@ private:
     void afterPicture(SurfaceModel& surface) override;
     void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
     std::string target(const ElementModel& element, Member member) const;
+    // Kept out of the put itself, which runs on every step while recording is off.
+    void recordPut(const ElementModel& element, Member member, int index, const Variant& value,
+                   std::optional<std::int32_t> failed);
 
     EffectLog& log_;
     FaultPlan& faults_;
     const std::int64_t& clock_;
     SurfaceModel surface_;
     std::vector<std::unique_ptr<ElementModel>> elements_;
+    [[noreturn]] static void missing(ElementId id);
+    // The elements by name, the bubbles by index after the other names: reached on every step.
+    static constexpr std::size_t BubbleSlot = static_cast<std::size_t>(ElementName::SauberBlasen);
+    std::array<ElementModel*, BubbleSlot + panel_design::BubbleCount> byId_{};
     std::int64_t due_[2] = {-1, -1};  // TimerLappen, Timer
 };
 

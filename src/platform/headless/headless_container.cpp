@@ -12,21 +12,17 @@ HeadlessContainer::HeadlessContainer(EffectLog& log, FaultPlan& faults, const st
     : log_(log), faults_(faults), clock_(clock), surface_(this) {
     for (const ElementSettings& s : ElementTable) {
         elements_.push_back(std::make_unique<ElementModel>(s, this));
+        const std::size_t slot = s.id.name == ElementName::SauberBlasen ? BubbleSlot + static_cast<std::size_t>(s.id.index)
+                                                                        : static_cast<std::size_t>(s.id.name);
+        byId_[slot] = elements_.back().get();
         if (s.kind == ElementKind::Timer && s.enabled) due_[timerSlot(s.id.name)] = clock_ + s.interval;
     }
 }
 
 Surface& HeadlessContainer::surface() { return surface_; }
 
-ElementModel& HeadlessContainer::model(ElementId id) {
-    for (auto& e : elements_)
-        if (e->id() == id) return *e;
+void HeadlessContainer::missing(ElementId id) {
     throw failure(id.index >= 0 ? err::ControlArrayElementMissing : err::ObjectNotSet);
-}
-
-ElementModel& HeadlessContainer::reach(ElementId id) {
-    faults_.check(Verb::Reach, [&] { return displayName(id); });
-    return model(id);
 }
 
 std::string HeadlessContainer::target(const ElementModel& element, Member member) const {
@@ -44,13 +40,7 @@ void HeadlessContainer::beforePut(ElementModel& element, Member member, int inde
     try {
         faults_.check(Verb::Put, [&] { return target(element, member); });
     } catch (const Failure& f) {
-        if (log_.recording) {
-            Effect e{Effect::Kind::Put, target(element, member)};
-            if (index >= 0) e.index = index;
-            e.value = value;
-            e.failed = f.number();
-            log_.add(std::move(e));
-        }
+        if (log_.recording) recordPut(element, member, index, value, f.number());
         throw;
     }
 }
@@ -61,10 +51,15 @@ void HeadlessContainer::afterPut(ElementModel& element, Member member, int index
         if (!element.enabled()) due = -1;
         else if (due < 0) due = clock_ + element.interval();  // enabling an enabled timer keeps its interval running
     }
-    if (!log_.recording) return;
+    if (log_.recording) recordPut(element, member, index, value, std::nullopt);
+}
+
+[[gnu::noinline]] void HeadlessContainer::recordPut(const ElementModel& element, Member member, int index,
+                                                    const Variant& value, std::optional<std::int32_t> failed) {
     Effect e{Effect::Kind::Put, target(element, member)};
     if (index >= 0) e.index = index;
     e.value = value;
+    e.failed = failed;
     log_.add(std::move(e));
 }
 
