@@ -176,6 +176,7 @@ private:
                 ++pos_;
                 continue;
             }
+            const std::size_t escape = pos_;
             ++pos_;
             const char e = peek();
             ++pos_;
@@ -202,8 +203,7 @@ private:
                 break;
             }
             default:
-                --pos_;
-                fail("unknown escape in a text");
+                failAt(escape, "unknown escape in a text");
             }
         }
     }

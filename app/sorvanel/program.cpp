@@ -126,24 +126,36 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sorvanel"));
 
+    return showPanel(*host, c, out, err);
+}
+
+int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+              qt::PanelOptions options, const std::function<void(PanelWindow&)>& started) {
+    CommandLine c = commandLine;
     const bool headless = qt::unattended();
     if (headless && !c.seconds) c.seconds = 2;
     if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
 
-    qt::QtPlatform platform(*host, "Sorvanel", c.seed);
+    qt::QtPlatform platform(host, "Sorvanel", c.seed);
     Module module(platform);
     int status = 0;
     {
-        PanelWindow window(module, *host);
-        host->onExit = [&] { QTimer::singleShot(0, &application, &QApplication::quit); };
+        PanelWindow window(module, host, options);
+        host.onExit = [&] { QTimer::singleShot(0, qApp, &QApplication::quit); };
         int frame = 0;
         if (c.frames)
             window.panel().afterTick = [&](ElementName timer) {
                 if (timer == ElementName::TimerLappen && !writePicture(window.panel(), frameName(*c.frames, ++frame), err))
                     status = 1;
             };
-        if (c.seconds)
-            QTimer::singleShot(static_cast<int>(std::lround(*c.seconds * 1000)), &application, &QApplication::quit);
+        QTimer timeUp;
+        timeUp.setSingleShot(true);
+        bool ranOut = false;
+        QObject::connect(&timeUp, &QTimer::timeout, [&] {
+            ranOut = true;
+            QApplication::quit();
+        });
+        if (c.seconds) timeUp.start(static_cast<int>(std::lround(*c.seconds * 1000)));
 
         if (c.fullscreen) {
             window.showFullScreen();
@@ -151,7 +163,10 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
             window.setFixedSize(window.panel().size());
             window.show();
         }
-        application.exec();
+        if (started) started(window);
+        QApplication::exec();
+        host.onExit = nullptr;
+        if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
 
         if (c.screenshot) {
             if (writePicture(window.panel(), *c.screenshot, err)) {

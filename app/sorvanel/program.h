@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -42,6 +43,12 @@ protected:
 private:
     qt::PanelWidget* panel_;
 };
+
+// Shows the panel on the running QApplication and runs its event loop until the
+// host executes the exit function, the seconds are over or the window closes;
+// then writes the screenshot. started sees the window once it is shown.
+int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+              qt::PanelOptions options = {}, const std::function<void(PanelWindow&)>& started = {});
 
 // The whole program: reads the command line, shows the panel and runs until the
 // host executes the exit function, the seconds are over or the window closes.

@@ -1,0 +1,237 @@
+// The outside controls' stand-ins and the platform's message box.
+#include <QApplication>
+#include <QFontInfo>
+#include <QMessageBox>
+#include <QPointingDevice>
+#include <QTest>
+#include <QTimer>
+
+#include "elements_test.h"
+#include "qt/elements/footer_bar.h"
+#include "qt/elements/language_label.h"
+#include "test_host.h"
+
+using namespace sorvanel;
+using namespace sorvanel::qt;
+using namespace sorvanel::qt::test;
+
+namespace {
+
+constexpr ElementId Heading{ElementName::Überschrift};
+
+// The columns that hold dark text pixels.
+QRect ink(QWidget& w) {
+    const QImage img = w.grab().toImage();
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 64) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+int pixelsOf(const QImage& img, const QRect& r, QColor colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += img.pixelColor(x, y) == colour;
+    return n;
+}
+
+}  // namespace
+
+void ElementsTest::initTestCase() { touch_ = QTest::createTouchDevice(); }
+
+void ElementsTest::tableEntry_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("expected");  // "-" for none
+    const QByteArray t = "; note\r\n[de]\r\n0=Bildschirmreinigung\r\n[en]\r\n00=zero zero\r\n0=Screen cleaning\r\n1= spaced \r\n[fr]\r\n";
+    QTest::newRow("entry of the section") << t << "en" << "0" << "Screen cleaning";
+    QTest::newRow("section and entry in any case") << t << "DE" << "0" << "Bildschirmreinigung";
+    QTest::newRow("value untrimmed, line end dropped") << t << "en" << "1" << " spaced ";
+    QTest::newRow("not an entry of the next section") << t << "de" << "1" << "-";
+    QTest::newRow("empty section") << t << "fr" << "0" << "-";
+    QTest::newRow("no such section") << t << "ar" << "0" << "-";
+    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF[fr]\n0=Nettoyage de l'\xC3\xA9" "cran\n")
+                                                << "fr" << "0" << QString::fromUtf8("Nettoyage de l'écran");
+}
+
+void ElementsTest::tableEntry() {
+    QFETCH(QByteArray, table);
+    QFETCH(QString, section);
+    QFETCH(QString, entry);
+    QFETCH(QString, expected);
+    const auto found = qt::tableEntry(table, section, entry);
+    QCOMPARE(found ? *found : QString("-"), expected);
+}
+
+void ElementsTest::headingText_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("withTree");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("German") << "de" << true << "Bildschirmreinigung";
+    QTest::newRow("French") << "fr" << true << QString::fromUtf8("Nettoyage de l'écran");
+    QTest::newRow("a language the table lacks") << "xx" << true << "@Sorvanel.0";
+    QTest::newRow("a host that resolves nothing") << "en" << false << "@Sorvanel.0";
+}
+
+void ElementsTest::headingText() {
+    QFETCH(QString, language);
+    QFETCH(bool, withTree);
+    QFETCH(QString, expected);
+    std::optional<FileTree> tree;
+    if (withTree) tree.emplace(SORVANEL_SAMPLE_TREE);
+    Process p(at(1024), std::move(tree), language.toStdString());
+    PanelWidget& w = p.create();
+    QCOMPARE(w.heading().text(), expected);
+    QVERIFY(!ink(w.heading()).isEmpty());
+}
+
+void ElementsTest::headingAlignment_data() {
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("0 left") << 0 << "left" << false;
+    QTest::newRow("1 right") << 1 << "right" << false;
+    QTest::newRow("2 centre") << 2 << "centre" << false;
+    QTest::newRow("3 left, right to left") << 3 << "right" << true;
+    QTest::newRow("4 right, right to left") << 4 << "left" << true;
+    QTest::newRow("5 centre, right to left") << 5 << "centre" << true;
+}
+
+void ElementsTest::headingAlignment() {
+    QFETCH(int, alignment);
+    QFETCH(QString, side);
+    QFETCH(bool, rightToLeft);
+    Process p(at(800), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = p.create();
+    w.model(Heading).assign(Member::Alignment, -1, std::int16_t(alignment));
+    const QRect text = ink(w.heading());
+    QVERIFY(!text.isEmpty());
+    const int width = w.heading().width();
+    if (side == "left") QVERIFY2(text.left() < 12, qPrintable(QString::number(text.left())));
+    if (side == "right") QVERIFY2(text.right() > width - 12, qPrintable(QString::number(text.right())));
+    if (side == "centre") QVERIFY(qAbs(text.center().x() - width / 2) <= 3);
+    QCOMPARE(w.heading().layoutDirection() == Qt::RightToLeft, rightToLeft);
+}
+
+void ElementsTest::headingInArabic() {
+    auto parameters = at(1024);
+    parameters[param::Arabic] = Boolean{true};
+    Process p(parameters, FileTree(SORVANEL_SAMPLE_TREE), "ar");
+    PanelWidget& w = p.create();
+    QCOMPARE(w.model(Heading).alignment(), std::int16_t{5});
+    QCOMPARE(w.heading().text(), QString::fromUtf8("تنظيف الشاشة"));
+    QVERIFY(w.heading().rightToLeft());
+    QVERIFY(qAbs(ink(w.heading()).center().x() - 512) <= 3);
+}
+
+void ElementsTest::headingFontClass() {
+    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = p.create();
+    QCOMPARE(w.model(Heading).fontClass(), std::string("19LSU"));
+    const QFont font = w.heading().textFont();
+    QCOMPARE(font.pointSize(), 19);
+    QVERIFY(font.bold());
+    QCOMPARE(font.families().value(0), QString("Lucida Sans Unicode"));
+    // Where Lucida Sans Unicode is not installed, a close family stands in.
+    const QStringList close{"Lucida Sans Unicode", "Lucida Sans", "Lucida Grande", "DejaVu Sans", "Liberation Sans"};
+    QVERIFY2(close.contains(QFontInfo(font).family()), qPrintable(QFontInfo(font).family()));
+}
+
+void ElementsTest::footerKeysShown_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("machine");
+    QTest::addColumn<QList<int>>("shown");
+    QTest::newRow("machine 3 at 1024") << 1024 << 3 << QList<int>{2, 5, 11};
+    QTest::newRow("machine 1 at 800") << 800 << 1 << QList<int>{1, 2, 3, 4, 9, 10, 11};
+    QTest::newRow("machine 9 has no section") << 1280 << 9 << QList<int>{11};
+}
+
+void ElementsTest::footerKeysShown() {
+    QFETCH(int, resolution);
+    QFETCH(int, machine);
+    QFETCH(QList<int>, shown);
+    Process p(at(resolution, false, machine), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage bar = w.footer().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int k = 1; k <= 11; ++k) {
+        const QRect key = w.footer().keyRect(k);
+        const int face = pixelsOf(bar, key, QColor(0xc0, 0xc0, 0xc0));
+        if (shown.contains(k)) {
+            QVERIFY2(face > key.width() * key.height() / 4, qPrintable(QString("key %1").arg(k)));
+            QVERIFY2(!w.footer().picture(k).isNull(), qPrintable(QString("key %1").arg(k)));
+        } else {
+            QVERIFY2(face == 0, qPrintable(QString("key %1").arg(k)));
+        }
+    }
+    // The exit key's picture is the one made for the resolution.
+    const QSize exitPicture = resolution == 800 ? QSize(60, 50) : resolution == 1024 ? QSize(77, 64) : QSize(96, 80);
+    QCOMPARE(w.footer().picture(11).size(), exitPicture);
+}
+
+void ElementsTest::footerKeyEvents() {
+    TestHost host;
+    host.tree.emplace(SORVANEL_SAMPLE_TREE);
+    ElementModel model(settingsOf({ElementName::Fußzeile}));
+    FooterBar bar(model, host, nullptr);
+    bar.resize(1024, 81);
+    for (int k : {4, 5, 11}) model.assign(Member::TasteVisible, k, true);
+    model.assign(Member::TastePicture, 4, "Footer\\F04.gif");
+    model.assign(Member::TastePicture, 5, "Footer\\no such picture.gif");
+    for (int k = 1; k <= 11; ++k) bar.keyChanged(k);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QStringList events;
+    bar.keyDown = [&](std::int16_t k) { events << QString("down %1").arg(k); };
+    bar.keyUp = [&](std::int16_t k) { events << QString("up %1").arg(k); };
+
+    QVERIFY(!bar.picture(4).isNull());
+    QVERIFY(bar.picture(5).isNull());  // shows its number instead
+    QVERIFY(!ink(bar).intersected(bar.keyRect(5)).isEmpty());
+
+    // A key that is not shown cannot be pressed; a key lets go where the mouse is released.
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.keyRect(3).center());
+    QTest::mousePress(&bar, Qt::LeftButton, {}, bar.keyRect(4).center());
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.keyRect(5).center());
+    QCOMPARE(events, QStringList({"down 4", "up 4"}));
+
+    // Held by a finger and the mouse together, key 11 goes up when the last lets go.
+    events.clear();
+    const QPoint exitKey = bar.keyRect(11).center();
+    QTest::touchEvent(&bar, touch_).press(0, exitKey);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, exitKey);
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, exitKey);
+    QVERIFY(bar.held(11));
+    QTest::touchEvent(&bar, touch_).release(0, exitKey);
+    QCOMPARE(events, QStringList({"down 11", "up 11"}));
+}
+
+void ElementsTest::messageBoxHasOkOnly() {
+    TestHost host;
+    QtPlatform platform(host);
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QString title = "?", text;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            buttons = box->standardButtons();
+            icon = box->icon();
+            title = box->windowTitle();
+            text = box->text();
+            modal = box->isModal();
+        }
+    });
+    platform.messageBox("File 'x.ini' not found");
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QVERIFY(title.isEmpty());  // the platform's default
+    QVERIFY(modal);
+    QCOMPARE(text, QString("File 'x.ini' not found"));
+    QCOMPARE(host.messages, std::vector<std::string>{"File 'x.ini' not found"});
+}
+
+QTEST_MAIN(ElementsTest)

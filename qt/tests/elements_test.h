@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QPointingDevice;
+
+class ElementsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void tableEntry_data();
+    void tableEntry();
+    void headingText_data();
+    void headingText();
+    void headingAlignment_data();
+    void headingAlignment();
+    void headingInArabic();
+    void headingFontClass();
+    void footerKeysShown_data();
+    void footerKeysShown();
+    void footerKeyEvents();
+    void messageBoxHasOkOnly();
+
+private:
+    QPointingDevice* touch_ = nullptr;
+};
