@@ -1,6 +1,7 @@
 #include "app/sorvanel/program.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
 #include <sstream>
@@ -85,6 +86,17 @@ bool writePicture(QWidget& widget, const std::string& fileName, std::ostream& er
     return false;
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// Without a screen Qt says things that are true of every such run and help nobody.
+void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtWarningMsg && (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                                 message.startsWith(QLatin1String("This plugin does not support"))))
+        return;
+    if (qtMessages) qtMessages(type, context, message);
+    else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 std::string frameName(const std::string& folder, int n) {
     std::ostringstream name;
     name << "frame-" << std::setw(4) << std::setfill('0') << n << ".png";
@@ -118,7 +130,10 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
     }
 
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM");
-    if (c.offscreen || noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (c.offscreen || noDisplay) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtMessages = qInstallMessageHandler(quietOffscreen);
+    }
     int argc = 1;
     std::string name = programFile.filename().string();
     char* argv[] = {name.data(), nullptr};
