@@ -207,7 +207,9 @@ void PanelWidget::afterSize(SurfaceModel&, std::string_view) {
     const QSize wanted = modelPixels();
     if (size() == wanted) return;
     resizing_ = true;
-    resize(wanted);
+    // A window manager keeps to a fixed size; a parent widget is told on every try.
+    if (isWindow()) setFixedSize(wanted);
+    else resize(wanted);
     resizing_ = false;
     // A hidden widget hears of its new size only when shown; the background follows at once.
     if (background_.size() != size()) rebuildBackground();

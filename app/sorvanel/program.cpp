@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/sorvanel/json_parameters.h"
@@ -173,6 +174,8 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
         if (c.seconds) timeUp.start(static_cast<int>(std::lround(*c.seconds * 1000)));
 
         if (c.fullscreen) {
+            // Also where no window manager makes a window full screen.
+            if (QScreen* screen = window.screen()) window.setGeometry(screen->geometry());
             window.showFullScreen();
         } else {
             window.setFixedSize(window.panel().size());
