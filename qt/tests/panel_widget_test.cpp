@@ -1,6 +1,7 @@
 // The panel on Qt's offscreen platform: what it draws, where, and what input does.
 #include <QPainter>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -359,6 +360,27 @@ void PanelWidgetTest::containerResizeIsUndone() {
     QCOMPARE(w.size(), QSize(1024, 768));
     QCOMPARE(w.surfaceModel().currentWidth(), 15360.0f);
     QCOMPARE(shot(w).pixelColor(300, 112), White);  // the start-up frame is still there
+}
+
+void PanelWidgetTest::drawingWithoutPersistenceLastsUntilRepainted() {
+    Process p(at(1024, true));  // no picture and no frame: a plain surface
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto onScreen = [&] { return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32); };
+    QTRY_COMPARE(onScreen().pixelColor(300, 300), Back);
+
+    // The host draws a frame of its own after start-up, with persistent drawing off.
+    Variant x1 = std::int16_t{0}, y1 = 4500.0f, x2 = 15360.0f;
+    std::int16_t y2 = 6000;
+    w.panel().Rahmen(x1, y1, x2, y2);
+    QTRY_COMPARE(onScreen().pixelColor(300, 300), White);
+    QCOMPARE(onScreen().pixelColor(300, 399), Grey);
+    // Nothing keeps it: a repaint of that place shows the background again.
+    w.repaint(QRect(0, 290, 1024, 20));
+    QTRY_COMPARE(onScreen().pixelColor(300, 300), Back);
+    QCOMPARE(onScreen().pixelColor(300, 399), Grey);
+    QCOMPARE(shot(w).pixelColor(300, 399), Back);
 }
 
 void PanelWidgetTest::timersTickByThemselves() {

@@ -21,6 +21,7 @@ private slots:
     void fingerOnExitKeyIsNotReleasedByOthers();
     void layoutAt800();
     void containerResizeIsUndone();
+    void drawingWithoutPersistenceLastsUntilRepainted();
     void timersTickByThemselves();
 
 private:
