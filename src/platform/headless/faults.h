@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <concepts>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,15 @@ public:
     void failOperation(std::size_t n) { failAt_ = operations_ + n; }
     void clear() { rules_.clear(); failAt_ = 0; }
 
+    // Sees each fallible operation as it passes, before it can fail: a sweep learns
+    // from it which operation its n-th one is.
+    std::function<void(Verb, std::string_view)> onCheck;
+
     // Every fallible operation passes here; throws the failure a rule asks for.
     void check(Verb verb, std::string_view target);
     // The same, with the target named only when a rule could match it.
     template <std::invocable MakeTarget> void check(Verb verb, MakeTarget&& makeTarget) {
-        if (rules_.empty() && failAt_ == 0) {
+        if (rules_.empty() && failAt_ == 0 && !onCheck) {
             ++operations_;
             return;
         }
