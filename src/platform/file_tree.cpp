@@ -1,5 +1,7 @@
 #include "platform/file_tree.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -19,6 +21,40 @@ bool isInside(const fs::path& path, const fs::path& root) {
     for (; r != root.end(); ++r, ++p)
         if (p == path.end() || *p != *r) return false;
     return true;
+}
+
+// Where folder / relative leads once every link in it is followed, a link to something
+// that does not exist included (a file written there would go where it points); nothing
+// for a loop or a link that cannot be read. folder itself holds no link.
+std::optional<fs::path> followed(const fs::path& folder, const fs::path& relative) {
+    std::vector<fs::path> todo(relative.begin(), relative.end());
+    std::reverse(todo.begin(), todo.end());
+    fs::path done = folder;
+    int links = 0;
+    while (!todo.empty()) {
+        fs::path part = std::move(todo.back());
+        todo.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            done = done.parent_path();  // done holds no link, so its parent is the real one
+            continue;
+        }
+        if (part == part.root_path()) {
+            done = part;
+            continue;
+        }
+        fs::path next = done / part;
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(next, ec))) {
+            done = std::move(next);
+            continue;
+        }
+        fs::path target = fs::read_symlink(next, ec);
+        if (ec || ++links > 40) return std::nullopt;
+        std::vector<fs::path> more(target.begin(), target.end());
+        todo.insert(todo.end(), more.rbegin(), more.rend());
+    }
+    return done;
 }
 
 // The entry of folder whose name matches part when both are upper-cased; part itself when none does.
@@ -65,13 +101,16 @@ std::string FileTree::resolve(std::string_view name) const {
         parts.push_back(std::move(part));
     }
 
-    fs::path full = root_;
-    for (const std::string& part : parts) full /= matchingEntry(full, part);
+    fs::path full = root_, relativePath;
+    for (const std::string& part : parts) {
+        const std::string entry = matchingEntry(full, part);
+        full /= entry;
+        relativePath /= entry;
+    }
 
     // A symbolic link inside the tree may still point out of it.
-    std::error_code ec;
-    fs::path real = fs::weakly_canonical(full, ec);
-    if (ec || !isInside(real, root_)) throw outsideTree();
+    std::optional<fs::path> real = followed(root_, relativePath);
+    if (!real || !isInside(*real, root_)) throw outsideTree();
     return full.string();
 }
 
