@@ -11,30 +11,16 @@
 
 using sorvanel::win32::ModuleState;
 
-namespace sorvanel::win32 {
-
-std::wstring ModuleState::fileName() {
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(instance_, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) return {};
-        if (length < name.size()) {
-            name.resize(length);
-            return name;
-        }
-        name.resize(name.size() * 2);
-    }
-}
-
-}  // namespace sorvanel::win32
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         ModuleState::setInstance(instance);
         DisableThreadLibraryCalls(instance);
     }
-    // Unloaded while the process goes on: a later load registers the panel's class afresh.
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) sorvanel::win32::unregisterWindowClass();
+    // Unloaded while the process goes on: a later load registers the window classes afresh.
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+        sorvanel::win32::unregisterWindowClass();
+        sorvanel::win32::unregisterOutsideControlClass();
+    }
     return TRUE;
 }
 

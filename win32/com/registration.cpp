@@ -8,42 +8,16 @@
 #include "com/guids.h"
 #include "com/module_state.h"
 #include "com/object.h"
+#include "com/registry.h"
 #include "control/misc_status.h"
 
 namespace sorvanel::win32 {
 
 namespace {
 
-// Creates HKCR\path and sets one value on it (the default value when name is null).
-LSTATUS setValue(const std::wstring& path, const wchar_t* name, const std::wstring& value) {
-    HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_WRITE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS) return status;
-    status = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
-    return status;
-}
-
-LSTATUS deleteTree(const std::wstring& path) {
-    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
-    if (status == ERROR_SUCCESS) {
-        RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
-        return ERROR_SUCCESS;
-    }
-    return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
-}
-
 std::wstring classKey() { return L"CLSID\\" + guidText(CLSID_Sorvanel); }
 
 }  // namespace
-
-std::wstring guidText(const GUID& guid) {
-    wchar_t text[40] = {};
-    StringFromGUID2(guid, text, 40);
-    return text;
-}
 
 HRESULT registerServer() {
     const std::wstring module = ModuleState::fileName();
@@ -71,7 +45,7 @@ HRESULT registerServer() {
         {std::wstring(ProgId) + L"\\CLSID", nullptr, guidText(CLSID_Sorvanel)},
     };
     for (const auto& v : values) {
-        if (setValue(v.path, v.name, v.value) != ERROR_SUCCESS) {
+        if (setClassesValue(v.path, v.name, v.value) != ERROR_SUCCESS) {
             unregisterServer();
             return SELFREG_E_CLASS;
         }
@@ -90,8 +64,8 @@ HRESULT registerServer() {
 
 HRESULT unregisterServer() {
     HRESULT result = S_OK;
-    if (deleteTree(classKey()) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
-    if (deleteTree(ProgId) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
+    if (deleteClassesTree(classKey()) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
+    if (deleteClassesTree(ProgId) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
     // Removes the library's key and the keys of the interfaces it describes.
     const HRESULT hr = UnRegisterTypeLib(LIBID_XSorvanel, TypeLibMajor, TypeLibMinor, TypeLibLocale, SYS_WIN64);
     if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) result = SELFREG_E_TYPELIB;

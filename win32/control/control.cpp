@@ -41,10 +41,11 @@ void Control::initialize() {
     if (initialized_) return;
     initialized_ = true;
     guarded([&] { panel_.UserControl_Initialize(); });
+    view_.startTimers();
 }
 
 void Control::finalRelease() {
-    view_.destroyWindow();
+    view_.close();
     if (initialized_) guarded([&] { panel_.UserControl_Terminate(); });
     inPlaceSite_.reset();
     site_.reset();
@@ -148,7 +149,7 @@ STDMETHODIMP Control::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND 
             return S_OK;
         }
         case OLEIVERB_HIDE:
-            if (HWND window = view_.window()) ShowWindow(window, SW_HIDE);
+            if (view_.placed()) ShowWindow(view_.window(), SW_HIDE);
             shown_ = false;
             return S_OK;
         default: return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
@@ -202,7 +203,7 @@ STDMETHODIMP Control::GetMiscStatus(DWORD, DWORD* status) {
 // ---- in-place activation ------------------------------------------------------------
 
 HRESULT Control::activateInPlace(IOleClientSite* site, HWND parent, LPCRECT position) {
-    if (view_.window()) return S_OK;
+    if (view_.placed()) return S_OK;
     if (site == nullptr) return E_INVALIDARG;
     com::Ref<IOleInPlaceSite> inPlace;
     if (FAILED(site->QueryInterface(IID_IOleInPlaceSite, inPlace.putVoid())) || !inPlace) return E_NOINTERFACE;
@@ -221,7 +222,7 @@ HRESULT Control::activateInPlace(IOleClientSite* site, HWND parent, LPCRECT posi
     if (position) place = *position;
 
     origin_ = {place.left, place.top};
-    if (view_.createWindow(siteWindow, origin_) == nullptr) {
+    if (view_.placeIn(siteWindow, origin_) == nullptr) {
         inPlace->OnInPlaceDeactivate();
         return E_FAIL;
     }
@@ -230,9 +231,8 @@ HRESULT Control::activateInPlace(IOleClientSite* site, HWND parent, LPCRECT posi
 }
 
 void Control::showPanel() {
-    HWND window = view_.window();
-    if (window == nullptr) return;
-    ShowWindow(window, SW_SHOWNA);
+    if (!view_.placed()) return;
+    ShowWindow(view_.window(), SW_SHOWNA);
     if (shown_) return;
     shown_ = true;
     guarded([&] { panel_.UserControl_Show(); });
@@ -240,13 +240,13 @@ void Control::showPanel() {
 
 STDMETHODIMP Control::GetWindow(HWND* window) {
     if (window == nullptr) return E_POINTER;
-    *window = view_.window();
+    *window = view_.placed() ? view_.window() : nullptr;
     return *window ? S_OK : E_FAIL;
 }
 
 STDMETHODIMP Control::InPlaceDeactivate() {
-    if (!view_.window()) return S_OK;
-    view_.destroyWindow();
+    if (!view_.placed()) return S_OK;
+    view_.park();
     shown_ = false;
     if (inPlaceSite_) {
         com::Ref<IOleInPlaceSite> site = inPlaceSite_;
@@ -299,6 +299,18 @@ void Control::timerTick(ElementName timer) {
     Release();
 }
 
+void Control::keyDown(std::int16_t& key) {
+    AddRef();
+    guarded([&] { panel_.Fußzeile_TasteMouseDown(key); });
+    Release();
+}
+
+void Control::keyUp(std::int16_t& key) {
+    AddRef();
+    guarded([&] { panel_.Fußzeile_TasteMouseUP(key); });
+    Release();
+}
+
 // ---- IOleControl ---------------------------------------------------------------------
 
 STDMETHODIMP Control::GetControlInfo(CONTROLINFO* info) {
@@ -317,7 +329,7 @@ STDMETHODIMP Control::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC 
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (dc == nullptr || bounds == nullptr) return E_INVALIDARG;
     const RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
-    return guarded([&] { view_.render(dc, r); });
+    return guarded([&] { view_.render(dc, r, true); });
 }
 
 STDMETHODIMP Control::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {

@@ -146,6 +146,9 @@ private:
     // PanelEvents
     void timerTick(ElementName timer) override;
     void panelResized() override;
+    // KeyEvents: the footer key bar's presses and releases.
+    void keyDown(std::int16_t& key) override;
+    void keyUp(std::int16_t& key) override;
 
     HRESULT activateInPlace(IOleClientSite* site, HWND parent, LPCRECT position);
     void showPanel();

@@ -23,6 +23,20 @@ UINT_PTR timerIdOf(ElementName name) {
 
 bool classRegistered = false;
 
+bool isOutside(ElementKind kind) {
+    return kind == ElementKind::HeaderBar || kind == ElementKind::FooterBar || kind == ElementKind::LanguageLabel;
+}
+
+// The host's classes the outside controls are made of.
+const wchar_t* progIdOf(ElementName name) {
+    switch (name) {
+        case ElementName::Header: return L"PlevoHeader.Header";
+        case ElementName::Fußzeile: return L"PlevoFu\u00dfzeile.Fu\u00dfzeile";
+        case ElementName::Überschrift: return L"ZEZLanguageLib.ZEZIndex";
+        default: return L"";
+    }
+}
+
 void registerWindowClass() {
     if (classRegistered) return;
     WNDCLASSW wc{};
@@ -65,14 +79,17 @@ PanelView::PanelView(PanelEvents& events)
     : events_(events), twipsPerPixelX_(screenTwipsPerPixel(true)), twipsPerPixelY_(screenTwipsPerPixel(false)),
       surface_(static_cast<SurfaceObserver*>(this)) {
     for (const ElementSettings& settings : ElementTable)
-        elements_.push_back(std::make_unique<ElementModel>(settings, static_cast<ElementObserver*>(this)));
+        if (!isOutside(settings.kind))
+            elements_.push_back(std::make_unique<ElementModel>(settings, static_cast<ElementObserver*>(this)));
     memoryDc_ = CreateCompatibleDC(nullptr);
     shownSize_ = pixelSize();
     growBitmap(shownSize_);
+    createWindow();
+    createOutsideControls();
 }
 
 PanelView::~PanelView() {
-    destroyWindow();
+    close();
     if (memoryDc_) {
         SelectObject(memoryDc_, originalBitmap_);
         DeleteDC(memoryDc_);
@@ -94,6 +111,8 @@ Label& PanelView::label(ElementId id) { return find(id, ElementKind::Label); }
 Timer& PanelView::timer(ElementId id) { return find(id, ElementKind::Timer); }
 
 Dispatch& PanelView::element(ElementId id) {
+    for (auto& control : outside_)
+        if (control->settings().id == id) return control->require();
     for (auto& element : elements_)
         if (element->id() == id) return *element;
     throw failure(id.name == ElementName::SauberBlasen ? err::ControlArrayElementMissing : err::ObjectRequired);
@@ -199,13 +218,15 @@ void PanelView::drawElements(HDC dc) const {
     }
 }
 
-void PanelView::render(HDC dc, const RECT& bounds) {
+void PanelView::render(HDC dc, const RECT& bounds, bool withOutsideControls) {
     const SIZE size = pixelSize();
     HDC frame = CreateCompatibleDC(memoryDc_);
     HBITMAP bitmap = createBitmap(memoryDc_, size);
     HGDIOBJ old = SelectObject(frame, bitmap);
     BitBlt(frame, 0, 0, size.cx, size.cy, memoryDc_, 0, 0, SRCCOPY);
     drawElements(frame);
+    if (withOutsideControls)
+        for (const auto& control : outside_) control->draw(frame);
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     if (width == size.cx && height == size.cy) {
         BitBlt(dc, bounds.left, bounds.top, width, height, frame, 0, 0, SRCCOPY);
@@ -264,7 +285,7 @@ void PanelView::afterStroke(SurfaceModel&, const Stroke& stroke) {
 }
 
 void PanelView::syncTimer(const ElementModel& timer) {
-    if (!window_) return;
+    if (!window_ || !timersRunning_) return;
     const UINT_PTR id = timerIdOf(timer.id().name);
     if (timer.enabled() && timer.interval() > 0) {
         SetTimer(window_, id, static_cast<UINT>(timer.interval()), nullptr);
@@ -277,28 +298,79 @@ void PanelView::invalidate() {
     if (window_) InvalidateRect(window_, nullptr, FALSE);
 }
 
-HWND PanelView::createWindow(HWND parent, POINT origin) {
-    if (window_) return window_;
+void PanelView::createWindow() {
     registerWindowClass();
+    // Never shown: the panel's window waits here until a container places it.
+    parking_ = CreateWindowExW(WS_EX_TOOLWINDOW, WindowClass, L"Sorvanel parking", WS_POPUP, 0, 0, 0, 0, nullptr,
+                               nullptr, ModuleState::instance(), nullptr);
     const SIZE size = pixelSize();
-    window_ = CreateWindowExW(0, WindowClass, L"Sorvanel", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, origin.x,
-                              origin.y, size.cx, size.cy, parent, nullptr, ModuleState::instance(), nullptr);
-    if (!window_) return nullptr;
+    window_ = CreateWindowExW(0, WindowClass, L"Sorvanel", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                              size.cx, size.cy, parking_, nullptr, ModuleState::instance(), nullptr);
+    if (!window_) return;
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PanelView::windowProc));
-    for (const auto& e : elements_)
-        if (e->kind() == ElementKind::Timer) syncTimer(*e);
+}
+
+void PanelView::createOutsideControls() {
+    for (const ElementSettings& settings : ElementTable) {
+        if (!isOutside(settings.kind)) continue;
+        outside_.push_back(std::make_unique<OutsideControl>(settings, progIdOf(settings.id.name), window_,
+                                                            twipsPerPixelX_, twipsPerPixelY_));
+        OutsideControl& control = *outside_.back();
+        if (settings.kind != ElementKind::FooterBar || !control.present()) continue;
+        com::Ref<FooterEvents> sink = com::Ref<FooterEvents>::adopt(FooterEvents::create(static_cast<KeyEvents&>(events_)));
+        std::string why;
+        if (sink && sink->connect(control.control(), why)) {
+            footerEvents_ = sink;
+        } else {
+            // Without the key events the panel cannot be left; the host's developer must hear of it.
+            OutputDebugStringW((L"Sorvanel: no key events from " + control.progId() + L": " + widen(why) + L"\n").c_str());
+        }
+    }
+}
+
+HWND PanelView::placeIn(HWND parent, POINT origin) {
+    if (!window_) return nullptr;
+    SetParent(window_, parent);
+    const SIZE size = pixelSize();
+    SetWindowPos(window_, nullptr, origin.x, origin.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    placed_ = true;
     return window_;
 }
 
-void PanelView::destroyWindow() {
-    if (!window_) return;
-    HWND window = window_;
-    KillTimer(window, AnimationTimerId);
-    KillTimer(window, CountdownTimerId);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
-    window_ = nullptr;
-    DestroyWindow(window);
+void PanelView::park() {
+    if (!window_ || !placed_) return;
+    ShowWindow(window_, SW_HIDE);
+    SetParent(window_, parking_);
+    placed_ = false;
+}
+
+void PanelView::startTimers() {
+    timersRunning_ = true;
+    for (const auto& e : elements_)
+        if (e->kind() == ElementKind::Timer) syncTimer(*e);
+}
+
+void PanelView::close() {
+    timersRunning_ = false;
+    if (footerEvents_) {
+        footerEvents_->disconnect();
+        footerEvents_.reset();
+    }
+    // The outside controls go before the window they live in.
+    for (auto& control : outside_) control->destroy();
+    outside_.clear();
+    if (window_) {
+        HWND window = window_;
+        KillTimer(window, AnimationTimerId);
+        KillTimer(window, CountdownTimerId);
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcW));
+        window_ = nullptr;
+        DestroyWindow(window);
+    }
+    placed_ = false;
+    if (parking_) DestroyWindow(parking_);
+    parking_ = nullptr;
 }
 
 void PanelView::moveTo(POINT origin) {
@@ -314,6 +386,14 @@ LRESULT CALLBACK PanelView::windowProc(HWND window, UINT message, WPARAM w, LPAR
 LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_ERASEBKGND: return 1;
+        case WM_DESTROY: {
+            // Destroyed with a container that did not let it go first: its children went too.
+            HWND window = window_;
+            window_ = nullptr;
+            placed_ = false;
+            for (auto& control : outside_) control->windowGone();
+            return DefWindowProcW(window, message, w, l);
+        }
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window_, &ps);

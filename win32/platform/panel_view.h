@@ -2,27 +2,32 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "platform/container.h"
 #include "platform/element_model.h"
+#include "platform/footer_events.h"
+#include "platform/outside_control.h"
 #include "platform/surface_model.h"
 
 namespace sorvanel::win32 {
 
-// What the view tells the object that owns it.
-class PanelEvents {
+// What the view tells the object that owns it: ticks, its own size, and the footer key
+// bar's presses and releases.
+class PanelEvents : public KeyEvents {
 public:
-    virtual ~PanelEvents() = default;
     virtual void timerTick(ElementName timer) = 0;
     // The panel set its own size; the view has already followed.
     virtual void panelResized() = 0;
 };
 
 // The panel on Windows: its elements and surface, the memory bitmap that holds the
-// persistent background, the window the container shows, and the timers on it.
-// The outside controls are kept as element models until they are hosted for real.
+// persistent background, the window the container shows, the timers on it, and the
+// host's three controls as child windows of it. The window exists from the start, so
+// that the outside controls do; until a container places it, it is parked in a hidden
+// window of its own, and it goes back there when the container lets it go.
 class PanelView : public Container, private ElementObserver, private SurfaceObserver {
 public:
     explicit PanelView(PanelEvents& events);
@@ -46,14 +51,21 @@ public:
     float twipsX(int pixels) const { return static_cast<float>(pixels) * twipsPerPixelX_; }
     float twipsY(int pixels) const { return static_cast<float>(pixels) * twipsPerPixelY_; }
 
-    // The window, a child of parent with its top-left corner at origin.
-    HWND createWindow(HWND parent, POINT origin);
-    void destroyWindow();
+    // Puts the window into parent with its top-left corner at origin, hidden until shown.
+    HWND placeIn(HWND parent, POINT origin);
+    // Hides the window and takes it back from the container.
+    void park();
+    bool placed() const { return placed_; }
     HWND window() const { return window_; }
     void moveTo(POINT origin);
+    // The timers tick from here on; start-up runs without them.
+    void startTimers();
+    // The outside controls, the window and the timers go.
+    void close();
 
-    // Draws what the panel shows, scaled into bounds.
-    void render(HDC dc, const RECT& bounds);
+    // Draws what the panel shows, scaled into bounds; the outside controls too when asked,
+    // for a picture of the whole panel (on the screen their own windows show them).
+    void render(HDC dc, const RECT& bounds, bool withOutsideControls = false);
 
 private:
     // ElementObserver
@@ -67,6 +79,8 @@ private:
     void afterPicture(SurfaceModel& surface) override;
     void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
 
+    void createWindow();
+    void createOutsideControls();
     ElementModel& find(ElementId id, ElementKind kind);
     int px(float twips, float twipsPerPixel) const;
     void growBitmap(SIZE wanted);
@@ -88,7 +102,12 @@ private:
     float twipsPerPixelY_;
     SurfaceModel surface_;
     std::vector<std::unique_ptr<ElementModel>> elements_;
+    std::vector<std::unique_ptr<OutsideControl>> outside_;
+    com::Ref<FooterEvents> footerEvents_;
+    HWND parking_ = nullptr;
     HWND window_ = nullptr;
+    bool placed_ = false;
+    bool timersRunning_ = false;
     HDC memoryDc_ = nullptr;
     HBITMAP memoryBitmap_ = nullptr;
     HGDIOBJ originalBitmap_ = nullptr;

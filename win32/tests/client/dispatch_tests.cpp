@@ -85,7 +85,7 @@ void startUpTalksToTheHost(IDispatch* control) {
     check(hostLog().calls == expected, "start-up announces the module's name and reads the host's parameters in order");
     for (const auto& c : hostLog().calls) std::printf("    host: %s\n", narrow(c.c_str()).c_str());
     check(hostLog().setParameterType == (VT_BYREF | VT_VARIANT), "the name goes to the host as a reference");
-    check(hostLog().reports.empty(), "a start-up that does not fail reports nothing");
+    check(otherReports().empty(), "start-up reports nothing but the host's own controls, which are absent here");
 
     IOleObject* object = nullptr;
     SIZEL extent{};
@@ -110,7 +110,7 @@ void zeichneLappenSteps(IDispatch* control) {
     const Frame second = drawControl(control, 1024, 768);
     const int moved = differingPixels(first, second);
     check(moved > 0, "the next step moves the cloth: " + std::to_string(moved) + " pixels changed");
-    check(hostLog().reports.empty(), "the steps report nothing");
+    check(otherReports().empty(), "the steps report nothing");
 }
 
 void rahmenFailures(IDispatch* control) {
@@ -152,20 +152,27 @@ void withoutHostServices() {
     setUpHost();
     RegisteredHost host(Components{false, false, true});
     IDispatch* control = createControl();
-    std::vector<std::wstring> procedures;
     bool all429 = true;
-    for (const Report& r : hostLog().reports) {
-        procedures.push_back(r.procedure);
-        all429 = all429 && r.number == 429;
-    }
+    for (const Report& r : hostLog().reports) all429 = all429 && r.number == 429;
+    // Each statement that needs an absent component reports it once, naming the control that is missing.
+    const std::wstring start = L"UserControl_Initialize ";
     const std::vector<std::wstring> expected = {
-        L"UserControl_Initialize", L"UserControl_Initialize", L"HoleAufloesung", L"HoleAufloesung",
-        L"UserControl_Initialize"};
-    check(procedures == expected && all429,
-          "without the host's services start-up reports 429 for steps 2 and 3, both reads of HoleAufloesung and "
-          "the background read, and runs to its end");
+        start + L"Sorvanel",                 // 2: the name announced
+        start + L"Sorvanel",                 // 3: the machine number
+        start + FooterProgId,                // 5: the exit key's function number
+        L"HoleAufloesung Sorvanel",          // the resolution
+        L"HoleAufloesung Sorvanel",          // Arabic or not
+        start + FooterProgId,                // 12 to 14: placing the three controls
+        start + HeaderProgId,
+        start + LabelProgId,
+        start + L"Sorvanel",                 // 20: the background parameter
+    };
+    check(reportLines(hostLog().reports) == expected && all429,
+          "with neither the host's services nor its controls start-up reports 429 once for each step that needs "
+          "one, and runs to its end");
     for (const Report& r : hostLog().reports)
-        std::printf("    report: %g %s\n", r.number, narrow(r.procedure.c_str()).c_str());
+        std::printf("    report: %g %s %s\n", r.number, narrow(r.procedure.c_str()).c_str(),
+                    narrow(r.source.c_str()).c_str());
     if (control) control->Release();
     check(hostLog().closeCalls == 1, "teardown closes the messenger once");
 }

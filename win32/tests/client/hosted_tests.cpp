@@ -203,7 +203,18 @@ int hosted(const std::wstring&) {
           "start-up ran: the name was announced and the parameters read");
     check(!callsStartingWith(L"ResolveFileName Sorvanel\\Sorvanel.ini").empty(),
           "showing the panel looks for its INI file");
-    check(hostLog().reports.empty(), "start-up and show report nothing");
+    // The host's own controls are not registered here: each statement that needs one reports it once.
+    std::vector<std::wstring> expected = {
+        L"UserControl_Initialize " + FooterProgId,  // the exit key's function number
+        L"UserControl_Initialize " + FooterProgId,  // placing the three controls
+        L"UserControl_Initialize " + HeaderProgId,
+        L"UserControl_Initialize " + LabelProgId,
+    };
+    // Ten function numbers, then the exit key's picture, visibility and function number.
+    expected.insert(expected.end(), 13, L"UserControl_Show " + FooterProgId);
+    check(reportLines(hostLog().reports) == expected && otherReports().empty(),
+          "start-up and show report each statement that needs an absent control of the host's once");
+    const std::size_t reportsAfterShow = hostLog().reports.size();
 
     const Frame startUp = drawControl(control, 1024, 768);
     checkBevel(startUp);
@@ -237,7 +248,7 @@ int hosted(const std::wstring&) {
           "a resize by the container ends at 1024 x 768 again: " + std::to_string(after.cx) + " x " +
               std::to_string(after.cy));
     hostDrawsAFrame(control, panel);
-    check(hostLog().reports.empty(), "running reports nothing");
+    check(hostLog().reports.size() == reportsAfterShow, "running reports nothing");
 
     if (inPlace) inPlace->Release();
     control->Release();
@@ -245,7 +256,7 @@ int hosted(const std::wstring&) {
     DestroyWindow(window);
     pumpMessages(150);
     check(panel == nullptr || !IsWindow(panel), "the control's window goes with its container");
-    check(hostLog().closeCalls == 0, "a panel that never failed closes no messenger");
+    check(hostLog().closeCalls == 1, "teardown closes the messenger once");
     return summary();
 }
 

@@ -150,7 +150,7 @@ int picture(const std::wstring&) {
             check(f.at(PictureWidth + 1, 10) == BackColour && f.at(10, PictureHeight + 1) == BackColour,
                   "the picture keeps its own size");
             check(rowIs(f, 112, 50, 1000, BackColour), "no frame is drawn under a picture");
-            check(!box.seen && hostLog().reports.empty(), "a picture that loads shows no message and reports nothing");
+            check(!box.seen && otherReports().empty(), "a picture that loads shows no message and reports nothing about it");
             control->Release();
         }
     }
@@ -169,7 +169,7 @@ int picture(const std::wstring&) {
             const Frame f = drawControl(control, 1024, 768);
             check(f.at(0, 0) == BackColour && rowIs(f, 112, 0, 1023, BackColour),
                   "without its picture the panel shows its plain back colour and no frame");
-            check(hostLog().reports.empty(), "the failed load is not reported");
+            check(otherReports().empty(), "the failed load is not reported");
             control->Release();
         }
     }

@@ -29,6 +29,20 @@ std::vector<std::wstring> callsStartingWith(const std::wstring& prefix) {
     return out;
 }
 
+std::vector<Report> otherReports() {
+    std::vector<Report> out;
+    for (const Report& r : hostLog().reports)
+        if (!(r.number == 429 && (r.source == HeaderProgId || r.source == FooterProgId || r.source == LabelProgId)))
+            out.push_back(r);
+    return out;
+}
+
+std::vector<std::wstring> reportLines(const std::vector<Report>& reports) {
+    std::vector<std::wstring> out;
+    for (const Report& r : reports) out.push_back(r.procedure + L" " + r.source);
+    return out;
+}
+
 namespace {
 
 // A minimal reference-counted base for the test's own objects.

@@ -60,4 +60,14 @@ void resetHost();
 // The calls the log holds that begin with prefix.
 std::vector<std::wstring> callsStartingWith(const std::wstring& prefix);
 
+// The host's own controls, which only the kit registers, by their ProgIDs.
+inline const std::wstring HeaderProgId = L"PlevoHeader.Header";
+inline const std::wstring FooterProgId = L"PlevoFu\u00dfzeile.Fu\u00dfzeile";
+inline const std::wstring LabelProgId = L"ZEZLanguageLib.ZEZIndex";
+
+// The reports that are not about one of the host's controls being absent.
+std::vector<Report> otherReports();
+// "procedure source" for each report, as a table compares them.
+std::vector<std::wstring> reportLines(const std::vector<Report>& reports);
+
 }  // namespace wine_test

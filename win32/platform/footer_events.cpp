@@ -1,0 +1,142 @@
+#include "platform/footer_events.h"
+
+#include <oleauto.h>
+
+namespace sorvanel::win32 {
+
+namespace {
+
+// The class's default source interface as its type library describes it.
+com::Ref<ITypeInfo> defaultSource(IUnknown* object) {
+    com::Ref<IProvideClassInfo> provider;
+    com::Ref<ITypeInfo> coclass;
+    if (FAILED(object->QueryInterface(IID_IProvideClassInfo, provider.putVoid())) ||
+        FAILED(provider->GetClassInfo(coclass.put())) || !coclass)
+        return {};
+    TYPEATTR* attributes = nullptr;
+    if (FAILED(coclass->GetTypeAttr(&attributes))) return {};
+    const UINT count = attributes->cImplTypes;
+    coclass->ReleaseTypeAttr(attributes);
+    for (UINT i = 0; i < count; ++i) {
+        INT flags = 0;
+        HREFTYPE ref = 0;
+        com::Ref<ITypeInfo> source;
+        if (SUCCEEDED(coclass->GetImplTypeFlags(i, &flags)) &&
+            (flags & (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE)) == (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE) &&
+            SUCCEEDED(coclass->GetRefTypeOfImplType(i, &ref)) && SUCCEEDED(coclass->GetRefTypeInfo(ref, source.put())))
+            return source;
+    }
+    return {};
+}
+
+DISPID idOf(ITypeInfo* info, const wchar_t* name) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(info->GetIDsOfNames(names, 1, &id))) return DISPID_UNKNOWN;
+    return id;
+}
+
+}  // namespace
+
+bool FooterEvents::connect(IUnknown* bar, std::string& why) {
+    com::Ref<ITypeInfo> source = defaultSource(bar);
+    if (!source) {
+        why = "its class describes no default event interface";
+        return false;
+    }
+    TYPEATTR* attributes = nullptr;
+    if (FAILED(source->GetTypeAttr(&attributes))) {
+        why = "its event interface cannot be read";
+        return false;
+    }
+    events_ = attributes->guid;
+    source->ReleaseTypeAttr(attributes);
+    down_ = idOf(source.get(), L"TasteMouseDown");
+    up_ = idOf(source.get(), L"TasteMouseUP");
+    if (down_ == DISPID_UNKNOWN || up_ == DISPID_UNKNOWN) {
+        why = "its event interface has no TasteMouseDown or no TasteMouseUP";
+        return false;
+    }
+    com::Ref<IConnectionPointContainer> points;
+    com::Ref<IConnectionPoint> point;
+    if (FAILED(bar->QueryInterface(IID_IConnectionPointContainer, points.putVoid())) ||
+        FAILED(points->FindConnectionPoint(events_, point.put())) || !point) {
+        why = "it offers no connection point for its event interface";
+        return false;
+    }
+    DWORD cookie = 0;
+    if (FAILED(point->Advise(static_cast<IDispatch*>(this), &cookie))) {
+        why = "it refuses our event sink";
+        return false;
+    }
+    point_ = point;
+    cookie_ = cookie;
+    return true;
+}
+
+void FooterEvents::disconnect() {
+    keys_ = nullptr;
+    if (point_) {
+        com::Ref<IConnectionPoint> point = point_;
+        point_.reset();
+        point->Unadvise(cookie_);
+    }
+}
+
+STDMETHODIMP FooterEvents::QueryInterface(REFIID iid, void** out) {
+    if (out != nullptr && !IsEqualIID(events_, IID_NULL) && IsEqualIID(iid, events_)) {
+        *out = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return Object::QueryInterface(iid, out);
+}
+
+STDMETHODIMP FooterEvents::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr) return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+STDMETHODIMP FooterEvents::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP FooterEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                                  UINT* argError) {
+    if (result) VariantInit(result);
+    if ((id != down_ && id != up_) || keys_ == nullptr) return S_OK;
+    if (params == nullptr || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+    VARIANT& argument = params->rgvarg[0];
+    // The bar passes Index by reference; a bar that passes a value of another type is taken too.
+    short* target = nullptr;
+    short value = 0;
+    if (V_VT(&argument) == (VT_BYREF | VT_I2)) {
+        target = V_I2REF(&argument);
+    } else {
+        VARIANT converted;
+        VariantInit(&converted);
+        const VARIANT* from = V_VT(&argument) == (VT_BYREF | VT_VARIANT) ? V_VARIANTREF(&argument) : &argument;
+        if (from == nullptr || FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(from), 0, VT_I2))) {
+            if (argError) *argError = 0;
+            return DISP_E_TYPEMISMATCH;
+        }
+        value = V_I2(&converted);
+        target = &value;
+    }
+    if (target == nullptr) return E_POINTER;
+    std::int16_t key = *target;
+    // The panel may end anything during the call; the sink stays alive through it.
+    AddRef();
+    if (id == down_) {
+        keys_->keyDown(key);
+    } else {
+        keys_->keyUp(key);
+    }
+    Release();
+    *target = key;
+    return S_OK;
+}
+
+}  // namespace sorvanel::win32
