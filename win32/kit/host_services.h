@@ -1,0 +1,96 @@
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <map>
+#include <string>
+
+#include "com/object.h"
+#include "host_h.h"
+#include "kit_h.h"
+
+// The host's three components as the kit provides them.
+namespace sorvanel::kit {
+
+// The message the host service posts to its thread after ExecuteFunction, with the
+// function's number as WPARAM, so that a container can act on it (leave the screen).
+UINT functionExecutedMessage();
+
+// The early-bound services need no late binding.
+template <class Derived, class I>
+class EarlyBound : public win32::com::Object<Derived, I> {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        if (info) *info = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+};
+
+// Answers from SorvanelKit.parameters, read afresh at every call; what the control sets
+// is kept by the object and answered from then on.
+class ParameterService final : public EarlyBound<ParameterService, IParameterService> {
+public:
+    static const auto& interfaces() {
+        static constexpr win32::com::InterfaceEntry table[] = {
+            win32::com::expose<ParameterService, IParameterService>(),
+            win32::com::expose<ParameterService, IDispatch, IParameterService>(),
+        };
+        return table;
+    }
+    STDMETHODIMP SetParameter(BSTR name, VARIANT* value, short* result) override;
+    STDMETHODIMP GetParameter(BSTR name, VARIANT* value) override;
+
+private:
+    std::map<std::wstring, std::wstring> set_;
+};
+
+// Resolves names into SorvanelKit.files and records the functions it is asked to execute.
+class HostService final : public EarlyBound<HostService, IHostService> {
+public:
+    static const auto& interfaces() {
+        static constexpr win32::com::InterfaceEntry table[] = {
+            win32::com::expose<HostService, IHostService>(),
+            win32::com::expose<HostService, IDispatch, IHostService>(),
+        };
+        return table;
+    }
+    STDMETHODIMP ExecuteFunction(long number) override;
+    STDMETHODIMP FunctionEnabled(long number, VARIANT_BOOL* enabled) override;
+    STDMETHODIMP FunctionText(long number, BSTR* text) override;
+    STDMETHODIMP CurrentScreen(BSTR* name) override;
+    STDMETHODIMP LanguageCode(long* code) override;
+    STDMETHODIMP ResolveFileName(BSTR name, BSTR* full) override;
+};
+
+// Records each report and each CloseMe; reached by name.
+class ErrorMessenger final : public win32::com::Object<ErrorMessenger, _ErrorMessenger> {
+public:
+    static const auto& interfaces() {
+        static constexpr win32::com::InterfaceEntry table[] = {
+            win32::com::expose<ErrorMessenger, _ErrorMessenger>(),
+            win32::com::expose<ErrorMessenger, IDispatch, _ErrorMessenger>(),
+        };
+        return table;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override;
+
+    STDMETHODIMP ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
+                            VARIANT_BOOL firstReport) override;
+    STDMETHODIMP CloseMe() override;
+};
+
+}  // namespace sorvanel::kit

@@ -1,0 +1,175 @@
+#include "kit/stand_ins.h"
+
+#include <olectl.h>
+
+#include <optional>
+
+namespace sorvanel::kit {
+
+namespace {
+
+std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
+
+bool sameName(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+std::optional<std::wstring> readText(const std::wstring& file) {
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
+    return wide;
+}
+
+// Entry of section in a table of INI lines; nothing when either is missing.
+std::optional<std::wstring> tableEntry(const std::wstring& table, const std::wstring& section,
+                                       const std::wstring& entry) {
+    bool inSection = false;
+    std::size_t start = 0;
+    while (start < table.size()) {
+        std::size_t end = table.find(L'\n', start);
+        if (end == std::wstring::npos) end = table.size();
+        std::wstring line = table.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        if (!line.empty() && line.front() == 0xFEFF) line.erase(0, 1);
+        if (!line.empty() && line.front() == L'[') {
+            inSection = sameName(line, L"[" + section + L"]");
+        } else if (inSection && line.size() > entry.size() && line[entry.size()] == L'=' &&
+                   sameName(line.substr(0, entry.size()), entry)) {
+            return line.substr(entry.size() + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LanguageLabel::LanguageLabel() : StandIn(CLSID_VWSIndex, IID__VWSIndex) {
+    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Arial"), {{100000, 0}}, FW_NORMAL, DEFAULT_CHARSET,
+                  FALSE, FALSE, FALSE};
+    OleCreateFontIndirect(&desc, IID_IFont, font_.putVoid());
+}
+
+STDMETHODIMP LanguageLabel::get_Font(IDispatch** font) {
+    if (font == nullptr) return E_POINTER;
+    *font = nullptr;
+    if (!font_) return S_OK;
+    return font_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(font));
+}
+
+STDMETHODIMP LanguageLabel::putref_Font(IDispatch* font) {
+    Ref<IFont> replacement;
+    if (font && FAILED(font->QueryInterface(IID_IFont, replacement.putVoid()))) return E_INVALIDARG;
+    font_ = replacement;
+    invalidate();
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::get_FontClass(BSTR* fontClass) {
+    if (fontClass == nullptr) return E_POINTER;
+    *fontClass = SysAllocString(fontClass_.c_str());
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::put_FontClass(BSTR fontClass) {
+    fontClass_ = text(fontClass);
+    invalidate();
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::get_Alignment(short* alignment) {
+    if (alignment == nullptr) return E_POINTER;
+    *alignment = alignment_;
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::put_Alignment(short alignment) {
+    if (alignment < 0 || alignment > 5) return raise(380, L"Invalid property value", L"VWSIndex");
+    alignment_ = alignment;
+    invalidate();
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::get_IndexString(BSTR* indexString) {
+    if (indexString == nullptr) return E_POINTER;
+    *indexString = SysAllocString(indexString_.c_str());
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::put_IndexString(BSTR indexString) {
+    indexString_ = text(indexString);
+    text_ = lookUp(indexString_);
+    invalidate();
+    return S_OK;
+}
+
+STDMETHODIMP LanguageLabel::get_Caption(BSTR* caption) {
+    if (caption == nullptr) return E_POINTER;
+    *caption = SysAllocString(text_.c_str());
+    return S_OK;
+}
+
+std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
+    // "@Module.N"; anything else is shown as it is.
+    const std::size_t dot = index.rfind(L'.');
+    if (index.size() < 4 || index.front() != L'@' || dot == std::wstring::npos || dot < 2) return index;
+    const std::wstring module = index.substr(1, dot - 1), entry = index.substr(dot + 1);
+    std::wstring file;
+    if (FAILED(resolve(L"Language\\" + module + L".lang", file))) return index;
+    const std::optional<std::wstring> table = readText(file);
+    if (!table) return index;
+    const std::wstring language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? L"ar" : L"en";
+    return tableEntry(*table, language, entry).value_or(index);
+}
+
+HFONT LanguageLabel::createFont(HDC dc) const {
+    // "19LSU": the point size, then the family's short name.
+    std::size_t digits = 0;
+    while (digits < fontClass_.size() && iswdigit(fontClass_[digits])) ++digits;
+    if (digits > 0 && digits <= 4 && fontClass_.substr(digits) == L"LSU") {
+        const int points = std::stoi(fontClass_.substr(0, digits));
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        BOOL bold = FALSE;
+        if (font_) font_->get_Bold(&bold);
+        return CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                           DEFAULT_PITCH, L"Lucida Sans Unicode");
+    }
+    return nullptr;
+}
+
+void LanguageLabel::paint(HDC dc, const RECT& r) {
+    HBRUSH back = CreateSolidBrush(RGB(0xc0, 0xc0, 0xc0));
+    FillRect(dc, &r, back);
+    DeleteObject(back);
+    HFONT own = createFont(dc);
+    HFONT font = own;
+    if (!font && font_) font_->get_hFont(&font);
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    const bool rightToLeft = alignment_ >= 3;
+    UINT flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0);
+    switch (alignment_ % 3) {
+        case 1: flags |= rightToLeft ? DT_LEFT : DT_RIGHT; break;
+        case 2: flags |= DT_CENTER; break;
+        default: flags |= rightToLeft ? DT_RIGHT : DT_LEFT; break;
+    }
+    RECT box = r;
+    InflateRect(&box, -4, 0);
+    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &box, flags);
+    if (old) SelectObject(dc, old);
+    if (own) DeleteObject(own);
+}
+
+}  // namespace sorvanel::kit
