@@ -15,9 +15,23 @@ unset DISPLAY WAYLAND_DISPLAY
 
 ocx="$module_dir/Sorvanel.ocx"
 client="$module_dir/sorvanel-wine-test.exe"
+# The kit steps register a fresh copy of the kit, with its parameters and file tree,
+# from a folder of their own, so that a run leaves the build's kit as it was.
+kit_run="$(dirname "$prefix")/kit-run"
+kit="$kit_run/SorvanelKit.dll"
 
 # Every Wine program of a step gets a bounded time, so a stray dialog cannot hang CI.
 run() { timeout --kill-after=5 90 "$wine" "$@"; }
+
+fresh_kit() {
+  rm -rf "$kit_run"
+  mkdir -p "$kit_run"
+  cp "$module_dir/SorvanelKit.dll" "$module_dir/SorvanelKit.parameters" "$kit_run/"
+  cp -r "$module_dir/SorvanelKit.files" "$kit_run/"
+}
+
+# The folder as a Windows program names it: Wine's drive Z: is the Unix root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 case "$step" in
   setup)
@@ -45,6 +59,45 @@ case "$step" in
     run regsvr32 /s "$ocx"
     status=0
     run "$client" "$step" "$ocx" || status=$?
+    run regsvr32 /s /u "$ocx"
+    exit $status
+    ;;
+  kit)
+    fresh_kit
+    run regsvr32 /s "$ocx"
+    run regsvr32 /s "$kit"
+    status=0
+    run "$client" kit "$ocx" "$(windows_path "$kit_run")" || status=$?
+    run regsvr32 /s /u "$kit"
+    run regsvr32 /s /u "$ocx"
+    exit $status
+    ;;
+  kit_absent)
+    # Registered and unregistered again: what the kit leaves behind must not be usable.
+    fresh_kit
+    run regsvr32 /s "$ocx"
+    run regsvr32 /s "$kit"
+    run regsvr32 /s /u "$kit"
+    status=0
+    run "$client" absent "$ocx" || status=$?
+    run regsvr32 /s /u "$ocx"
+    exit $status
+    ;;
+  kit_host)
+    # The test container from the command line: a press let go early, then one held
+    # until the host is asked to execute a function.
+    fresh_kit
+    run regsvr32 /s "$ocx"
+    run regsvr32 /s "$kit"
+    status=0
+    (cd "$kit_run" && run "$module_dir/SorvanelHost.exe" press 11 wait 400 release 11 \
+      press 11 until-function 10000 release 11) || status=$?
+    executed=$(tr -d '\r' < "$kit_run/SorvanelKit.log" | grep '^ExecuteFunction' || true)
+    if [ "$executed" != "ExecuteFunction 1311" ]; then
+      echo "expected one ExecuteFunction 1311 in the kit's record, found: ${executed:-none}"
+      status=1
+    fi
+    run regsvr32 /s /u "$kit"
     run regsvr32 /s /u "$ocx"
     exit $status
     ;;

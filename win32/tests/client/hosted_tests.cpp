@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check.h"
+#include "container.h"
 #include "com/guids.h"
 #include "frame.h"
 #include "test_host.h"
@@ -19,25 +20,6 @@ namespace wine_test {
 using namespace sorvanel::win32;
 
 namespace {
-
-using AxWinInit = BOOL(WINAPI*)();
-using AxCreateControl = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
-using AxGetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
-
-template <class F>
-F entry(HMODULE module, const char* name) {
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-HWND createHostWindow() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"SorvanelTestHost";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1024, 768,
-                           nullptr, nullptr, wc.hInstance, nullptr);
-}
 
 // The frame rows and columns of the start-up bevel at 1024 x 768: Y1 = 2235 x 0.75 and
 // Y2 = 10271 twips, X2 = 15360 twips, at 15 twips per pixel, rounded to the nearest pixel.
@@ -171,27 +153,13 @@ int hosted(const std::wstring&) {
     resetHost();
     RegisteredHost host;
 
-    HMODULE atl = LoadLibraryW(L"atl100.dll");
-    if (!atl) atl = LoadLibraryW(L"atl.dll");
-    auto init = entry<AxWinInit>(atl, "AtlAxWinInit");
-    auto create = entry<AxCreateControl>(atl, "AtlAxCreateControl");
-    auto getControl = entry<AxGetControl>(atl, "AtlAxGetControl");
-    check(atl && init && create && getControl && init(), "Wine's ATL container is there");
-    if (!atl || !init || !create || !getControl) return summary();
-
-    HWND window = createHostWindow();
-    IUnknown* container = nullptr;
-    HRESULT hr = create(L"XSorvanel.Sorvanel", window, nullptr, &container);
-    check(SUCCEEDED(hr), "the container creates the control by ProgID: " + hex(hr));
-    IUnknown* control = nullptr;
-    getControl(window, &control);
-    check(control != nullptr, "the container holds the control");
+    if (!containerReady()) return summary();
+    Placed placed = place(1024, 768);
+    HWND window = placed.host;
+    IUnknown* control = placed.control;
     if (!control) return summary();
 
-    IOleInPlaceObject* inPlace = nullptr;
-    HWND panel = nullptr;
-    control->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace));
-    if (inPlace) inPlace->GetWindow(&panel);
+    HWND panel = placed.panel;
     check(panel && GetParent(panel) == window && IsWindowVisible(panel), "the control is active in its own window");
     const SIZE size = panel ? clientSize(panel) : SIZE{0, 0};
     check(size.cx == 1024 && size.cy == 768, "start-up sizes the panel to the whole 1024 x 768 screen: " +
@@ -250,11 +218,8 @@ int hosted(const std::wstring&) {
     hostDrawsAFrame(control, panel);
     check(hostLog().reports.size() == reportsAfterShow, "running reports nothing");
 
-    if (inPlace) inPlace->Release();
-    control->Release();
-    if (container) container->Release();
-    DestroyWindow(window);
-    pumpMessages(150);
+    remove(placed);
+    pumpMessages(100);
     check(panel == nullptr || !IsWindow(panel), "the control's window goes with its container");
     check(hostLog().closeCalls == 1, "teardown closes the messenger once");
     return summary();

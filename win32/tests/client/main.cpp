@@ -9,8 +9,8 @@
 #include "tests.h"
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sorvanel-wine-test COMMAND PATH-TO-Sorvanel.ocx\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: sorvanel-wine-test COMMAND PATH-TO-Sorvanel.ocx [KIT-FOLDER]\n");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -26,6 +26,8 @@ int wmain(int argc, wchar_t** argv) {
     else if (command == L"dispatch") status = wine_test::dispatch(ocx);
     else if (command == L"hosted") status = wine_test::hosted(ocx);
     else if (command == L"picture") status = wine_test::picture(ocx);
+    else if (command == L"kit" && argc == 4) status = wine_test::kit(ocx, argv[3]);
+    else if (command == L"absent") status = wine_test::absent(ocx);
     else std::fprintf(stderr, "unknown command\n");
     OleUninitialize();
     return status;

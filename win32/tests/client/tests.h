@@ -11,5 +11,8 @@ int unload(const std::wstring& ocx);
 int dispatch(const std::wstring& ocx);
 int hosted(const std::wstring& ocx);
 int picture(const std::wstring& ocx);
+// With the host kit registered from the folder kit; and without it.
+int kit(const std::wstring& ocx, const std::wstring& kit);
+int absent(const std::wstring& ocx);
 
 }  // namespace wine_test
