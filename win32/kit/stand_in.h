@@ -69,8 +69,8 @@ void unregisterStandInClasses();
 inline constexpr DWORD StandInMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
                                            OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
 
-// Derived provides: static constexpr const wchar_t* WindowClass; paint(HDC, const RECT&);
-// and may provide bool message(UINT, WPARAM, LPARAM, LRESULT&) for input.
+// Derived provides static constexpr const wchar_t* WindowClass, paint(HDC, const RECT&),
+// and bool message(UINT, WPARAM, LPARAM, LRESULT&) for the window messages it takes.
 template <class Derived, class Face>
 class StandIn : public win32::com::Object<Derived, Face, IOleObject, IOleInPlaceObject, IOleControl, IViewObject2,
                                           IPersistStreamInit, IProvideClassInfo2, IConnectionPointContainer>,

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "check.h"
+#include "com/guids.h"
 #include "container.h"
 #include "frame.h"
+#include "host_h.h"
 #include "test_host.h"
 #include "tests.h"
 
@@ -218,6 +220,44 @@ void exitKeyOnTheBar(HWND bar) {
           "key 11 let go after two ticks: no function is executed and the countdown stops");
 }
 
+// The kit's host service resolves into its file tree and nowhere else.
+void kitFileTree() {
+    IHostService* service = nullptr;
+    CoCreateInstance(sorvanel::win32::CLSID_HostService, nullptr, CLSCTX_INPROC_SERVER, IID_IHostService,
+                     reinterpret_cast<void**>(&service));
+    check(service != nullptr, "the kit's host service is created by its class identifier");
+    if (!service) return;
+    const HRESULT outside = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 75);
+    const struct {
+        const wchar_t* name;
+        HRESULT result;
+        bool exists;
+    } cases[] = {
+        {L"Sorvanel\\Sorvanel.ini", S_OK, true},
+        {L"SORVANEL/sorvanel.INI", S_OK, true},     // letter case ignored, either separator
+        {L"Footer\\..\\Standard\\F_Exit_800.gif", S_OK, true},
+        {L"Standard\\missing.bmp", S_OK, false},  // a missing file still resolves
+        {L"..\\SorvanelKit.dll", outside, false},
+        {L"Footer\\..\\..\\SorvanelKit.parameters", outside, false},
+        {L"C:\\windows\\win.ini", outside, false},
+        {L"\\windows", outside, false},
+        {L"", MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, 52), false},
+    };
+    for (const auto& c : cases) {
+        BSTR name = SysAllocString(c.name);
+        BSTR full = nullptr;
+        const HRESULT hr = service->ResolveFileName(name, &full);
+        const std::wstring path = full ? full : L"";
+        const bool inTree = path.rfind(kitFolder + L"\\SorvanelKit.files\\", 0) == 0;
+        const bool ok = hr == c.result &&
+                        (FAILED(hr) || (inTree && (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == c.exists));
+        check(ok, "the kit resolves '" + narrow(c.name) + "': " + hex(hr) + " " + narrow(path.c_str()));
+        SysFreeString(name);
+        SysFreeString(full);
+    }
+    service->Release();
+}
+
 }  // namespace
 
 int kit(const std::wstring&, const std::wstring& folder) {
@@ -263,6 +303,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         }
         remove(placed);
     }
+    kitFileTree();
     const std::vector<std::wstring> all = record();
     std::size_t reports = 0;
     for (const auto& l : all) reports += l.rfind(L"ErrMessage", 0) == 0 || l == L"CloseMe";
