@@ -183,7 +183,7 @@ HRESULT resolve(const std::wstring& name, std::wstring& full) {
 ITypeLib* typeLibrary() {
     static ITypeLib* library = [] {
         ITypeLib* loaded = nullptr;
-        if (FAILED(LoadTypeLibEx(ModuleState::fileName().c_str(), REGKIND_NONE, &loaded))) return static_cast<ITypeLib*>(nullptr);
+        if (FAILED(LoadTypeLibEx(ModuleState::fileName().c_str(), REGKIND_NONE, &loaded))) loaded = nullptr;
         return loaded;
     }();
     return library;

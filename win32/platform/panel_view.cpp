@@ -318,13 +318,14 @@ void PanelView::createOutsideControls() {
                                                             twipsPerPixelX_, twipsPerPixelY_));
         OutsideControl& control = *outside_.back();
         if (settings.kind != ElementKind::FooterBar || !control.present()) continue;
-        com::Ref<FooterEvents> sink = com::Ref<FooterEvents>::adopt(FooterEvents::create(static_cast<KeyEvents&>(events_)));
+        auto sink = com::Ref<FooterEvents>::adopt(FooterEvents::create(static_cast<KeyEvents&>(events_)));
         std::string why;
         if (sink && sink->connect(control.control(), why)) {
             footerEvents_ = sink;
         } else {
             // Without the key events the panel cannot be left; the host's developer must hear of it.
-            OutputDebugStringW((L"Sorvanel: no key events from " + control.progId() + L": " + widen(why) + L"\n").c_str());
+            const std::wstring line = L"Sorvanel: no key events from " + control.progId() + L": " + widen(why);
+            OutputDebugStringW((line + L"\n").c_str());
         }
     }
 }

@@ -161,15 +161,18 @@ int wmain(int argc, wchar_t** argv) {
         std::fputws(L"XSorvanel.Sorvanel is not registered: regsvr32 Sorvanel.ocx\n", stderr);
         return 2;
     }
+    using AxGetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
     AxWinInit init = nullptr;
     AxCreateControl create = nullptr;
+    AxGetControl getControl = nullptr;
     for (const wchar_t* name : {L"atl.dll", L"atl100.dll"}) {
         HMODULE atl = LoadLibraryW(name);
         init = entry<AxWinInit>(atl, "AtlAxWinInit");
         create = entry<AxCreateControl>(atl, "AtlAxCreateControl");
-        if (init && create) break;
+        getControl = entry<AxGetControl>(atl, "AtlAxGetControl");
+        if (init && create && getControl) break;
     }
-    if (!init || !create || !init()) {
+    if (!init || !create || !getControl || !init()) {
         std::fputws(L"the system's control host (atl.dll) is not there\n", stderr);
         return 2;
     }
@@ -195,10 +198,7 @@ int wmain(int argc, wchar_t** argv) {
     const HRESULT hr = create(classText, area, nullptr, &container);
     IOleObject* control = nullptr;
     IUnknown* unknown = nullptr;
-    using AxGetControl = HRESULT(WINAPI*)(HWND, IUnknown**);
-    for (const wchar_t* name : {L"atl.dll", L"atl100.dll"})
-        if (auto get = entry<AxGetControl>(GetModuleHandleW(name), "AtlAxGetControl"); get && SUCCEEDED(get(area, &unknown)))
-            break;
+    if (SUCCEEDED(hr)) getControl(area, &unknown);
     if (FAILED(hr) || !unknown || FAILED(unknown->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&control)))) {
         std::fwprintf(stderr, L"the control cannot be placed: 0x%08lx\n", static_cast<unsigned long>(hr));
         return 2;
