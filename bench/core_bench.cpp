@@ -274,8 +274,11 @@ public:
                 failed_ = true;
                 continue;
             }
-            if (r.run_type != Run::RT_Iteration) continue;
-            ns_[r.run_name.function_name] = r.GetAdjustedRealTime() * toNs(r.time_unit);
+            // With repetitions the median stands for the figure.
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Iteration && ns_.count(r.run_name.function_name)) continue;
+            if (r.run_type == Run::RT_Iteration || median)
+                ns_[r.run_name.function_name] = r.GetAdjustedRealTime() * toNs(r.time_unit);
         }
     }
 
@@ -328,6 +331,18 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Five repetitions and their median, unless asked otherwise: a shared machine is noisy.
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitions = false;
+    for (char* a : args) repetitions = repetitions || std::string_view(a).starts_with("--benchmark_repetitions");
+    std::string five = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
+    if (!repetitions) {
+        args.push_back(five.data());
+        args.push_back(aggregates.data());
+    }
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TargetReporter reporter;
