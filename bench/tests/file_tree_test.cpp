@@ -87,6 +87,7 @@ TEST_F(FileTreeNames, NamesInsideResolveWhateverTheyPassThrough) {
     fs::create_symlink("../Sorvanel", root / "a" / "link-in");
     fs::create_symlink(root / "Standard", root / "abs-in");
     fs::create_symlink("missing.ini", root / "Sorvanel" / "dangling-in");
+    fs::create_directories(root / u8"Größe");
     const FileTree tree(root);
     const std::string canonical = fs::canonical(root).string();
     const std::pair<const char*, std::string> cases[] = {
@@ -96,6 +97,7 @@ TEST_F(FileTreeNames, NamesInsideResolveWhateverTheyPassThrough) {
         {"abs-in\\service_800.bmp", "/abs-in/service_800.bmp"},
         {"Sorvanel\\dangling-in", "/Sorvanel/dangling-in"},
         {"Missing\\Folder\\x.ini", "/Missing/Folder/x.ini"},  // a missing file still resolves
+        {"GRÖßE\\x.ini", "/Größe/x.ini"},                      // names are UTF-8, letter case ignored
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(tree.resolve(name), canonical + expected) << name;
 }

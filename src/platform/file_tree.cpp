@@ -16,6 +16,14 @@ namespace {
 
 Failure outsideTree() { return failure(err::PathFileAccessError, "HostService"); }
 
+// Names are UTF-8 text; on Windows a plain string would be read in the ANSI code page.
+fs::path pathOf(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string textOf(const fs::path& path) {
+    std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
 bool isInside(const fs::path& path, const fs::path& root) {
     auto r = root.begin(), p = path.begin();
     for (; r != root.end(); ++r, ++p)
@@ -60,10 +68,10 @@ std::optional<fs::path> followed(const fs::path& folder, const fs::path& relativ
 // The entry of folder whose name matches part when both are upper-cased; part itself when none does.
 std::string matchingEntry(const fs::path& folder, const std::string& part) {
     std::error_code ec;
-    if (fs::exists(folder / part, ec)) return part;
+    if (fs::exists(folder / pathOf(part), ec)) return part;
     const std::string wanted = upperCase(part);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = textOf(it->path().filename());
         if (upperCase(name) == wanted) return name;
     }
     return part;
@@ -104,14 +112,14 @@ std::string FileTree::resolve(std::string_view name) const {
     fs::path full = root_, relativePath;
     for (const std::string& part : parts) {
         const std::string entry = matchingEntry(full, part);
-        full /= entry;
-        relativePath /= entry;
+        full /= pathOf(entry);
+        relativePath /= pathOf(entry);
     }
 
     // A symbolic link inside the tree may still point out of it.
     std::optional<fs::path> real = followed(root_, relativePath);
     if (!real || !isInside(*real, root_)) throw outsideTree();
-    return full.string();
+    return textOf(full);
 }
 
 }  // namespace sorvanel
