@@ -13,6 +13,7 @@ namespace {
 template <class... F> struct Overloaded : F... {
     using F::operator()...;
 };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;  // clang 14 deduces no aggregates
 
 void apply(HeadlessProcess& p, const Action& action) {
     std::visit(Overloaded{
