@@ -8,7 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "automation/failure.h"
 #include "com/module_state.h"
+#include "platform/file_tree.h"
 #include "com/object.h"
 
 namespace sorvanel::kit {
@@ -42,26 +44,6 @@ std::optional<std::string> readWhole(const std::wstring& file) {
     CloseHandle(h);
     return bytes;
 }
-
-// The entry of folder whose name matches part without regard to case; part itself when none does.
-std::wstring matchingEntry(const fs::path& folder, const std::wstring& part) {
-    std::error_code ec;
-    if (fs::exists(folder / part, ec)) return part;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::wstring name = it->path().filename().wstring();
-        if (sameName(name, part)) return name;
-    }
-    return part;
-}
-
-bool isInside(const fs::path& path, const fs::path& root) {
-    auto r = root.begin(), p = path.begin();
-    for (; r != root.end(); ++r, ++p)
-        if (p == path.end() || !sameName(p->wstring(), r->wstring())) return false;
-    return true;
-}
-
-HRESULT outsideTree() { return raise(75, L"Path/File access error", L"HostService"); }
 
 // A dual interface's dispatch description and its method table.
 struct Described {
@@ -145,39 +127,16 @@ bool parameterIsTrue(const std::wstring& name) {
 }
 
 HRESULT resolve(const std::wstring& name, std::wstring& full) {
-    std::wstring relative = name;
-    for (wchar_t& c : relative)
-        if (c == L'\\') c = L'/';
-    if (relative.empty() || relative.find(L'\0') != std::wstring::npos)
-        return raise(52, L"Bad file name or number", L"HostService");
-    if (relative.front() == L'/' || (relative.size() > 1 && relative[1] == L':')) return outsideTree();
-
-    std::vector<std::wstring> parts;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t slash = relative.find(L'/', start);
-        if (slash == std::wstring::npos) slash = relative.size();
-        std::wstring part = relative.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == L".") continue;
-        if (part == L"..") {
-            if (parts.empty()) return outsideTree();
-            parts.pop_back();
-            continue;
-        }
-        parts.push_back(std::move(part));
+    // The same rules as every host program of the project: the tree cannot be left.
+    try {
+        const sorvanel::FileTree tree{fs::path(fileTree())};
+        full = fs::path(fromUtf8(tree.resolve(utf8(name)))).make_preferred().wstring();
+        return S_OK;
+    } catch (const sorvanel::Failure& f) {
+        return raise(f.number(), fromUtf8(f.description()).c_str(), L"HostService");
+    } catch (const std::exception&) {
+        return raise(76, L"Path not found", L"HostService");
     }
-
-    std::error_code ec;
-    const fs::path root = fs::canonical(fs::path(fileTree()), ec);
-    if (ec) return raise(76, L"Path not found", L"HostService");
-    fs::path path = root;
-    for (const std::wstring& part : parts) path /= matchingEntry(path, part);
-    // A link inside the tree may still point out of it.
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (ec || !isInside(real, root)) return outsideTree();
-    full = path.make_preferred().wstring();
-    return S_OK;
 }
 
 ITypeLib* typeLibrary() {
