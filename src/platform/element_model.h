@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <type_traits>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "automation/dispatch.h"
+#include "automation/failure.h"
 #include "panel/element_table.h"
 #include "platform/container.h"
 
@@ -50,11 +53,11 @@ public:
     bool has(Member member) const;
 
     // Typed faces used by the panel's own statements.
-    void setLeft(float twips) override { assign(Member::Left, -1, twips); }
-    void setTop(float twips) override { assign(Member::Top, -1, twips); }
-    void setVisible(bool visible) override { assign(Member::Visible, -1, visible); }
+    void setLeft(float twips) override { assignTyped(Member::Left, twips, left_); }
+    void setTop(float twips) override { assignTyped(Member::Top, twips, top_); }
+    void setVisible(bool visible) override { assignTyped(Member::Visible, visible, visible_); }
     void setCaption(const std::string& caption) override { assign(Member::Caption, -1, caption); }
-    void setEnabled(bool enabled) override { assign(Member::Enabled, -1, enabled); }
+    void setEnabled(bool enabled) override { assignTyped(Member::Enabled, enabled, enabled_); }
 
     // The face reached by member name.
     std::string className() override;
@@ -94,6 +97,8 @@ public:
 private:
     Member memberNamed(std::string_view name, std::span<const Variant> args, int& index);
     void store(Member member, int index, const Variant& value);
+    // What assign does for a value that already has its member's type: no conversion.
+    template <class T> void assignTyped(Member member, T value, T& field);
 
     const ElementSettings& settings_;
     ElementObserver* observer_;
@@ -113,5 +118,19 @@ private:
     std::array<std::int16_t, KeyCount + 1> keyCode_{};
     std::array<std::string, KeyCount + 1> keyPicture_{};
 };
+
+template <class T> void ElementModel::assignTyped(Member member, T value, T& field) {
+    if (!has(member)) throw failure(err::MemberNotSupported);
+    if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(value)) throw failure(err::Overflow);
+    if (!observer_) {
+        field = value;
+        return;
+    }
+    const Variant seen(value);
+    observer_->beforePut(*this, member, -1, seen);
+    field = value;
+    observer_->afterPut(*this, member, -1, seen);
+}
 
 }  // namespace sorvanel
