@@ -54,11 +54,69 @@ std::optional<std::wstring> tableEntry(const std::wstring& table, const std::wst
 
 }  // namespace
 
-LanguageLabel::LanguageLabel() : StandIn(CLSID_VWSIndex, IID__VWSIndex) {
-    FONTDESC desc{sizeof(FONTDESC), const_cast<LPOLESTR>(L"Arial"), {{100000, 0}}, FW_NORMAL, DEFAULT_CHARSET,
-                  FALSE, FALSE, FALSE};
-    OleCreateFontIndirect(&desc, IID_IFont, font_.putVoid());
+STDMETHODIMP LabelFont::GetTypeInfoCount(UINT* count) {
+    if (count == nullptr) return E_POINTER;
+    *count = 1;
+    return S_OK;
 }
+
+STDMETHODIMP LabelFont::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+    return dispatchTypeInfo(IID__LabelFont, index, info);
+}
+
+STDMETHODIMP LabelFont::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+    return dispatchNames(IID__LabelFont, names, count, ids);
+}
+
+STDMETHODIMP LabelFont::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                               EXCEPINFO* exception, UINT* argError) {
+    return dispatchInvoke(static_cast<_LabelFont*>(this), IID__LabelFont, id, flags, params, result, exception,
+                          argError);
+}
+
+STDMETHODIMP LabelFont::get_Name(BSTR* name) {
+    if (name == nullptr) return E_POINTER;
+    *name = SysAllocString(name_.c_str());
+    return *name ? S_OK : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP LabelFont::put_Name(BSTR name) {
+    name_ = text(name);
+    return S_OK;
+}
+
+STDMETHODIMP LabelFont::get_Size(CY* size) {
+    if (size == nullptr) return E_POINTER;
+    *size = size_;
+    return S_OK;
+}
+
+STDMETHODIMP LabelFont::put_Size(CY size) {
+    if (size.int64 <= 0) return CTL_E_INVALIDPROPERTYVALUE;
+    size_ = size;
+    return S_OK;
+}
+
+STDMETHODIMP LabelFont::get_Bold(VARIANT_BOOL* bold) {
+    if (bold == nullptr) return E_POINTER;
+    *bold = bold_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+}
+
+STDMETHODIMP LabelFont::put_Bold(VARIANT_BOOL bold) {
+    bold_ = bold != VARIANT_FALSE;
+    return S_OK;
+}
+
+HFONT LabelFont::realize(HDC dc) const {
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    const int height = static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000);
+    return CreateFontW(height, 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, name_.c_str());
+}
+
+LanguageLabel::LanguageLabel()
+    : StandIn(CLSID_VWSIndex, IID__VWSIndex), font_(Ref<LabelFont>::adopt(LabelFont::create())) {}
 
 STDMETHODIMP LanguageLabel::get_Font(IDispatch** font) {
     if (font == nullptr) return E_POINTER;
@@ -68,9 +126,10 @@ STDMETHODIMP LanguageLabel::get_Font(IDispatch** font) {
 }
 
 STDMETHODIMP LanguageLabel::putref_Font(IDispatch* font) {
-    Ref<IFont> replacement;
-    if (font && FAILED(font->QueryInterface(IID_IFont, replacement.putVoid()))) return E_INVALIDARG;
-    font_ = replacement;
+    // Only a font of the label's own kind can take its place.
+    Ref<_LabelFont> face;
+    if (font && FAILED(font->QueryInterface(IID__LabelFont, face.putVoid()))) return E_INVALIDARG;
+    font_ = Ref<LabelFont>(static_cast<LabelFont*>(face.get()));
     invalidate();
     return S_OK;
 }
@@ -139,8 +198,7 @@ HFONT LanguageLabel::createFont(HDC dc) const {
     if (digits > 0 && digits <= 4 && fontClass_.substr(digits) == L"LSU") {
         const int points = std::stoi(fontClass_.substr(0, digits));
         const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        BOOL bold = FALSE;
-        if (font_) font_->get_Bold(&bold);
+        const bool bold = font_ && font_->bold();
         return CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                            DEFAULT_PITCH, L"Lucida Sans Unicode");
@@ -153,8 +211,8 @@ void LanguageLabel::paint(HDC dc, const RECT& r) {
     FillRect(dc, &r, back);
     DeleteObject(back);
     HFONT own = createFont(dc);
+    if (!own && font_) own = font_->realize(dc);
     HFONT font = own;
-    if (!font && font_) font_->get_hFont(&font);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));

@@ -71,6 +71,40 @@ private:
 // host's language (ar when the host runs in Arabic, en otherwise), in the font its font
 // class names ("19LSU": Lucida Sans Unicode, 19 points) or else in its Font; alignments
 // 0, 1, 2 are left, right and centre, 3, 4, 5 the same read from right to left.
+// The language label's font: name, size in points and weight, kept as they are set.
+class LabelFont final : public win32::com::Object<LabelFont, _LabelFont> {
+public:
+    static const auto& interfaces() {
+        static constexpr win32::com::InterfaceEntry table[] = {
+            win32::com::expose<LabelFont, _LabelFont>(),
+            win32::com::expose<LabelFont, IDispatch, _LabelFont>(),
+        };
+        return table;
+    }
+
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override;
+
+    STDMETHODIMP get_Name(BSTR* name) override;
+    STDMETHODIMP put_Name(BSTR name) override;
+    STDMETHODIMP get_Size(CY* size) override;
+    STDMETHODIMP put_Size(CY size) override;
+    STDMETHODIMP get_Bold(VARIANT_BOOL* bold) override;
+    STDMETHODIMP put_Bold(VARIANT_BOOL bold) override;
+
+    // A font of this name, size and weight for the device.
+    HFONT realize(HDC dc) const;
+    bool bold() const { return bold_; }
+
+private:
+    std::wstring name_ = L"Arial";
+    CY size_ = [] { CY ten; ten.int64 = 100000; return ten; }();  // 10 points, in ten-thousandths
+    bool bold_ = false;
+};
+
 class LanguageLabel final : public StandIn<LanguageLabel, _VWSIndex> {
 public:
     static constexpr const wchar_t* WindowClass = L"SorvanelKitLabel";
@@ -93,7 +127,7 @@ private:
     std::wstring lookUp(const std::wstring& indexString) const;
     HFONT createFont(HDC dc) const;
 
-    Ref<IFont> font_;
+    Ref<LabelFont> font_;
     std::wstring fontClass_;
     short alignment_ = 0;
     std::wstring indexString_;
