@@ -100,26 +100,6 @@ STDMETHODIMP HostService::ResolveFileName(BSTR name, BSTR* full) {
     return *full ? S_OK : E_OUTOFMEMORY;
 }
 
-STDMETHODIMP ErrorMessenger::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = 1;
-    return S_OK;
-}
-
-STDMETHODIMP ErrorMessenger::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-    return dispatchTypeInfo(IID__ErrorMessenger, index, info);
-}
-
-STDMETHODIMP ErrorMessenger::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    return dispatchNames(IID__ErrorMessenger, names, count, ids);
-}
-
-STDMETHODIMP ErrorMessenger::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                    EXCEPINFO* exception, UINT* argError) {
-    return dispatchInvoke(static_cast<_ErrorMessenger*>(this), IID__ErrorMessenger, id, flags, params, result,
-                          exception, argError);
-}
-
 STDMETHODIMP ErrorMessenger::ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
                                         VARIANT_BOOL firstReport) {
     if (!number || !description || !source || !procedure) return E_POINTER;

@@ -9,6 +9,7 @@
 #include "com/object.h"
 #include "host_h.h"
 #include "kit_h.h"
+#include "kit/kit_module.h"
 
 // The host's three components as the kit provides them.
 namespace sorvanel::kit {
@@ -73,21 +74,8 @@ public:
 };
 
 // Records each report and each CloseMe; reached by name.
-class ErrorMessenger final : public win32::com::Object<ErrorMessenger, _ErrorMessenger> {
+class ErrorMessenger final : public LateBound<ErrorMessenger, _ErrorMessenger, IID__ErrorMessenger> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<ErrorMessenger, _ErrorMessenger>(),
-            win32::com::expose<ErrorMessenger, IDispatch, _ErrorMessenger>(),
-        };
-        return table;
-    }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) override;
-
     STDMETHODIMP ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
                             VARIANT_BOOL firstReport) override;
     STDMETHODIMP CloseMe() override;

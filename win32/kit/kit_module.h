@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "com/object.h"
+
 // What the kit keeps next to its module file, SorvanelKit.dll:
 //   SorvanelKit.parameters  the host parameters, one name=value a line (UTF-8)
 //   SorvanelKit.files\      the host's file tree, into which relative names resolve
@@ -44,6 +46,36 @@ HRESULT dispatchTypeInfo(REFIID iid, UINT index, ITypeInfo** info);
 HRESULT dispatchNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* ids);
 HRESULT dispatchInvoke(void* face, REFIID iid, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                        EXCEPINFO* exception, UINT* argError);
+
+// A kit object reached by name: its IDispatch is its dual interface Face, described by
+// the kit's type library under FaceIid.
+template <class Derived, class Face, const IID& FaceIid>
+class LateBound : public win32::com::Object<Derived, Face> {
+public:
+    static const auto& interfaces() {
+        static constexpr win32::com::InterfaceEntry table[] = {
+            win32::com::expose<Derived, Face>(),
+            win32::com::expose<Derived, IDispatch, Face>(),
+        };
+        return table;
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = 1;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
+        return dispatchTypeInfo(FaceIid, index, info);
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        return dispatchNames(FaceIid, names, count, ids);
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override {
+        return dispatchInvoke(static_cast<Face*>(static_cast<Derived*>(this)), FaceIid, id, flags, params, result,
+                              exception, argError);
+    }
+};
 
 // A failure the host's components raise: the runtime's number, its text, and the
 // component's name as the source, left as the thread's error information.

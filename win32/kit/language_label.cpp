@@ -54,26 +54,6 @@ std::optional<std::wstring> tableEntry(const std::wstring& table, const std::wst
 
 }  // namespace
 
-STDMETHODIMP LabelFont::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = 1;
-    return S_OK;
-}
-
-STDMETHODIMP LabelFont::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-    return dispatchTypeInfo(IID__LabelFont, index, info);
-}
-
-STDMETHODIMP LabelFont::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
-    return dispatchNames(IID__LabelFont, names, count, ids);
-}
-
-STDMETHODIMP LabelFont::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                               EXCEPINFO* exception, UINT* argError) {
-    return dispatchInvoke(static_cast<_LabelFont*>(this), IID__LabelFont, id, flags, params, result, exception,
-                          argError);
-}
-
 STDMETHODIMP LabelFont::get_Name(BSTR* name) {
     if (name == nullptr) return E_POINTER;
     *name = SysAllocString(name_.c_str());

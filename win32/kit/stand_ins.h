@@ -72,22 +72,8 @@ private:
 // class names ("19LSU": Lucida Sans Unicode, 19 points) or else in its Font; alignments
 // 0, 1, 2 are left, right and centre, 3, 4, 5 the same read from right to left.
 // The language label's font: name, size in points and weight, kept as they are set.
-class LabelFont final : public win32::com::Object<LabelFont, _LabelFont> {
+class LabelFont final : public LateBound<LabelFont, _LabelFont, IID__LabelFont> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<LabelFont, _LabelFont>(),
-            win32::com::expose<LabelFont, IDispatch, _LabelFont>(),
-        };
-        return table;
-    }
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) override;
-
     STDMETHODIMP get_Name(BSTR* name) override;
     STDMETHODIMP put_Name(BSTR name) override;
     STDMETHODIMP get_Size(CY* size) override;
