@@ -183,7 +183,10 @@ TEST_F(Startup, AServiceWhoseCreationFailedIsTriedAgain) {
     process.create();
     EXPECT_EQ(reported(), std::vector<std::string>{"UserControl_Initialize"});  // only the announcement
     EXPECT_EQ(panel().MachineNumber, 5);
-    EXPECT_EQ(process.log.of(Effect::Kind::Create, "ParameterService").size(), 1u);
+    auto creates = process.log.of(Effect::Kind::Create, "ParameterService");
+    ASSERT_EQ(creates.size(), 2u);
+    EXPECT_EQ(creates[0].failed, err::CannotCreateObject);
+    EXPECT_FALSE(creates[1].failed);
 }
 
 TEST_F(Startup, ASecondPanelStartsItsRadiusFromTheFirstPanelsFactors) {

@@ -53,6 +53,19 @@ template <class F> auto recorded(HeadlessPlatform& p, const char* target, std::v
     }
 }
 
+// Logs the creation of a host component, or its failure, which the caller then meets.
+void created(HeadlessPlatform& p, const char* component) {
+    Effect e{Effect::Kind::Create, component};
+    try {
+        p.faults.check(Verb::Create, component);
+    } catch (const Failure& f) {
+        e.failed = f.number();
+        p.log.add(std::move(e));
+        throw;
+    }
+    p.log.add(std::move(e));
+}
+
 class HeadlessParameterService : public ParameterService {
 public:
     explicit HeadlessParameterService(HeadlessPlatform& p) : p_(p) {}
@@ -185,20 +198,17 @@ std::unique_ptr<OutputFile> HeadlessPlatform::createForWriting(const std::string
 }
 
 std::shared_ptr<ParameterService> HeadlessPlatform::createParameterService() {
-    faults.check(Verb::Create, "ParameterService");
-    log.add({Effect::Kind::Create, "ParameterService"});
+    created(*this, "ParameterService");
     return std::make_shared<HeadlessParameterService>(*this);
 }
 
 std::shared_ptr<HostService> HeadlessPlatform::createHostService() {
-    faults.check(Verb::Create, "HostService");
-    log.add({Effect::Kind::Create, "HostService"});
+    created(*this, "HostService");
     return std::make_shared<HeadlessHostService>(*this);
 }
 
 Object HeadlessPlatform::createErrorMessenger() {
-    faults.check(Verb::Create, "ErrorMessenger");
-    log.add({Effect::Kind::Create, "ErrorMessenger"});
+    created(*this, "ErrorMessenger");
     return std::make_shared<HeadlessMessenger>(*this);
 }
 
