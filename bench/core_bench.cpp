@@ -44,16 +44,20 @@ struct Quiet {
     HeadlessProcess process;
 };
 
+// Holds the panel inside one cycle, so that every step measured is a plain one, all 37 kinds in turn.
+void keepPlain(Sorvanel& panel) {
+    if (panel.WipeAngle >= 550) {
+        panel.WipeAngle = 180;
+        panel.WipeRadius = 4000;
+    }
+}
+
 void PlainStep(benchmark::State& state) {
     Quiet q(host(std::nullopt, 3));
     Sorvanel& panel = q.process.create();
     panel.ZeichneLappen();
     for (auto _ : state) {
-        // Held inside one cycle, so that every step measured is a plain one, all 37 kinds in turn.
-        if (panel.WipeAngle >= 550) {
-            panel.WipeAngle = 180;
-            panel.WipeRadius = 4000;
-        }
+        keepPlain(panel);
         panel.ZeichneLappen();
     }
     if (!q.process.platform.reports.empty()) state.SkipWithError("the step reported a failure");
@@ -77,10 +81,7 @@ void TimerTick(benchmark::State& state) {
     Sorvanel& panel = q.process.create();
     panel.ZeichneLappen();
     for (auto _ : state) {
-        if (panel.WipeAngle >= 550) {
-            panel.WipeAngle = 180;
-            panel.WipeRadius = 4000;
-        }
+        keepPlain(panel);
         panel.TimerLappen_Timer();
     }
 }

@@ -55,7 +55,9 @@ void checkBevel(const Frame& f) {
     check(inside, "inside the frame the panel is back colour until the first tick");
 }
 
-Frame printWindow(HWND window, int width, int height) {
+// A frame of what draw puts into a 32-bit memory bitmap of the given size; draw says
+// whether it drew.
+template <class Draw> Frame captured(int width, int height, Draw&& draw) {
     Frame frame;
     frame.width = width;
     frame.height = height;
@@ -65,40 +67,32 @@ Frame printWindow(HWND window, int width, int height) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    frame.drawn = draw(dc);
     GdiFlush();
     const auto* p = static_cast<const std::uint32_t*>(bits);
     frame.pixels.assign(p, p + static_cast<std::size_t>(width) * height);
     for (auto& px : frame.pixels) px &= 0x00FFFFFFu;
-    frame.drawn = true;
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
     return frame;
 }
 
+Frame printWindow(HWND window, int width, int height) {
+    return captured(width, height, [&](HDC dc) {
+        SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        return true;
+    });
+}
+
 // What the window shows on the screen now, read back through its DC.
 Frame screenOf(HWND window, int width, int height) {
-    Frame frame;
-    frame.width = width;
-    frame.height = height;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    HDC screen = GetDC(window);
-    frame.drawn = BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY) != FALSE;
-    ReleaseDC(window, screen);
-    GdiFlush();
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    frame.pixels.assign(p, p + static_cast<std::size_t>(width) * height);
-    for (auto& px : frame.pixels) px &= 0x00FFFFFFu;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return frame;
+    return captured(width, height, [&](HDC dc) {
+        HDC screen = GetDC(window);
+        const bool copied = BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY) != FALSE;
+        ReleaseDC(window, screen);
+        return copied;
+    });
 }
 
 // The host draws a frame of its own with Rahmen once start-up is over: persistent
