@@ -83,5 +83,12 @@ HRESULT raise(int number, const wchar_t* description, const wchar_t* source);
 
 // "Fußzeile" and the other texts of the record are UTF-8 in the file.
 std::string utf8(const std::wstring& text);
+std::wstring fromUtf8(const std::string& bytes);
+
+// Names compared without regard to case, as the host compares them.
+bool sameName(const std::wstring& a, const std::wstring& b);
+
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> readWhole(const std::wstring& file);
 
 }  // namespace sorvanel::kit

@@ -10,26 +10,6 @@ namespace {
 
 std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
-bool sameName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
-std::optional<std::wstring> readText(const std::wstring& file) {
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(h);
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
-    return wide;
-}
-
 // Entry of section in a table of INI lines; nothing when either is missing.
 std::optional<std::wstring> tableEntry(const std::wstring& table, const std::wstring& section,
                                        const std::wstring& entry) {
@@ -165,10 +145,10 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
     const std::wstring module = index.substr(1, dot - 1), entry = index.substr(dot + 1);
     std::wstring file;
     if (FAILED(resolve(L"Language\\" + module + L".lang", file))) return index;
-    const std::optional<std::wstring> table = readText(file);
+    const std::optional<std::string> table = readWhole(file);
     if (!table) return index;
     const std::wstring language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? L"ar" : L"en";
-    return tableEntry(*table, language, entry).value_or(index);
+    return tableEntry(fromUtf8(*table), language, entry).value_or(index);
 }
 
 HFONT LanguageLabel::createFont(HDC dc) const {
