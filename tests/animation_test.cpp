@@ -92,11 +92,18 @@ TEST_F(Animation, RadiusStepsRoundTiesToEven) {
 }
 
 TEST_F(Animation, EveryCentreIsOneOfTheTenSlots) {
+    // At 1024 x 768: X = k x 759 x 0.8 + 4000, Y = k x 41 x 0.75 + 4751.25, each to the nearest even.
     struct Case {
         float r;
-        int slot;
+        std::int16_t x, y;
     };
-    const Case cases[] = {{0.0f, 1}, {0.0999999f, 1}, {0.1f, 2}, {0.5f, 6}, {std::nextafter(1.0f, 0.0f), 10}};
+    const Case cases[] = {
+        {0.0f, 4607, 4782},        // slot 1: 4607.2, 4782
+        {0.0999999f, 4607, 4782},  // still slot 1
+        {0.1f, 5214, 4813},        // slot 2: 5214.4, 4812.75
+        {0.5f, 7643, 4936},        // slot 6: 7643.2, 4935.75
+        {std::nextafter(1.0f, 0.0f), 10072, 5059},  // slot 10: 10072, 5058.75
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.r);
         HeadlessProcess p;
@@ -104,9 +111,8 @@ TEST_F(Animation, EveryCentreIsOneOfTheTenSlots) {
         p.setup.randoms = {c.r, c.r};
         p.create();
         p.wait(100);
-        const double fx = 0.8f, fy = 0.75f;
-        EXPECT_EQ(p.panel().WipeCenterX, std::nearbyint(c.slot * 759 * fx + static_cast<float>(5000 * fx)));
-        EXPECT_EQ(p.panel().WipeCenterY, std::nearbyint(c.slot * 41 * fy + static_cast<float>(6335 * fy)));
+        EXPECT_EQ(p.panel().WipeCenterX, c.x);
+        EXPECT_EQ(p.panel().WipeCenterY, c.y);
     }
     // Whatever the generator gives, the centre stays on the grid.
     HeadlessProcess p;

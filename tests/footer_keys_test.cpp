@@ -54,7 +54,7 @@ TEST_F(FooterKeys, WithoutAnIniFileOnlyTheNumbersAreSet) {
         EXPECT_FALSE(bar().keyVisible(k));
         EXPECT_EQ(bar().keyCode(k), 1300 + k);
     }
-    EXPECT_TRUE(process.log.of(Effect::Kind::Put, "Fußzeile.TastePicture").size() == 1);  // the exit key's
+    EXPECT_EQ(process.log.of(Effect::Kind::Put, "Fußzeile.TastePicture").size(), 1u);  // the exit key's
     EXPECT_TRUE(process.log.of(Effect::Kind::MessageBox).empty());
     EXPECT_TRUE(reports().empty());
 }

@@ -1,11 +1,13 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/json.h"
 
 namespace sorvanel::trace {
 namespace {
@@ -42,11 +44,42 @@ void apply(HeadlessProcess& p, const Action& action) {
                action);
 }
 
+bool isInside(const std::filesystem::path& name, const std::filesystem::path& folder) {
+    const auto [end, _] = std::mismatch(folder.begin(), folder.end(), name.begin(), name.end());
+    return end == folder.end();
+}
+
 }  // namespace
 
-void runScenario(const std::vector<Directive>& directives, std::ostream& out) {
+void ShownNames::add(const std::filesystem::path& folder, std::string shown) {
+    const std::string quoted = json::quote(folder.generic_string());
+    std::string full = quoted.substr(1, quoted.size() - 2);
+    // The root folder would turn every absolute name into a relative one.
+    if (full.empty() || full == "/") return;
+    auto at = std::find_if(folders_.begin(), folders_.end(), [&](const Folder& f) { return f.full.size() < full.size(); });
+    folders_.insert(at, Folder{std::move(full), std::move(shown)});
+}
+
+std::string ShownNames::operator()(std::string line) const {
+    for (const Folder& f : folders_) {
+        std::size_t at = 0;
+        while ((at = line.find(f.full, at)) != std::string::npos) {
+            const std::size_t end = at + f.full.size();
+            // Only the folder itself or a name inside it: "/a/b" is no part of "/a/bc".
+            if (end == line.size() || line[end] == '/' || line[end] == '"') {
+                line.replace(at, f.full.size(), f.shown);
+                at += f.shown.size();
+            } else {
+                at = end;
+            }
+        }
+    }
+    return line;
+}
+
+void runScenario(const std::vector<Directive>& directives, std::ostream& out, const ShownNames& shown) {
     HeadlessProcess process;
-    process.log.onAdd = [&](const Effect& e) { out << e.toJson() << '\n'; };
+    process.log.onAdd = [&](const Effect& e) { out << shown(e.toJson()) << '\n'; };
     for (const Directive& d : directives) {
         try {
             apply(process, d.action);
@@ -61,9 +94,15 @@ void runScenario(const std::vector<Directive>& directives, std::ostream& out) {
 }
 
 int traceMain(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+    bool absolutePaths = false;
+    if (!arguments.empty() && arguments[0] == "--absolute-paths") {
+        absolutePaths = true;
+        arguments = arguments.subspan(1);
+    }
     if (arguments.size() != 1 || arguments[0].empty() || arguments[0].front() == '-') {
-        err << "usage: sorvanel-trace SCENARIO\n"
-               "Runs the control headless as the scenario file says and prints every effect as one JSON line.\n";
+        err << "usage: sorvanel-trace [--absolute-paths] SCENARIO\n"
+               "Runs the control headless as the scenario file says and prints every effect as one JSON line.\n"
+               "The scenario's folder is written as . in names, unless --absolute-paths is given.\n";
         return 2;
     }
     const std::string fileName(arguments[0]);
@@ -74,15 +113,27 @@ int traceMain(std::span<const std::string_view> arguments, std::ostream& out, st
         err << fileName << ": cannot read the scenario file\n";
         return 2;
     }
-    const std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
-    const Scenario scenario = parseScenario(text.str(), folder.empty() ? std::filesystem::path(".") : folder);
+    std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    if (folder.empty()) folder = ".";
+    const Scenario scenario = parseScenario(text.str(), folder);
     if (!scenario.errors.empty()) {
         for (const ParseError& e : scenario.errors) err << fileName << ":" << e.line << ": " << e.message << "\n";
         err << fileName << ": refused, nothing was run\n";
         return 2;
     }
+    ShownNames shown;
+    if (!absolutePaths) {
+        // A tree's names are canonical, so the folders are compared in the same form.
+        std::error_code ec;
+        const std::filesystem::path canonicalFolder = std::filesystem::canonical(folder, ec);
+        if (!ec) shown.add(canonicalFolder, ".");
+        for (const Directive& d : scenario.directives)
+            if (const Tree* tree = std::get_if<Tree>(&d.action))
+                if (std::filesystem::path(tree->written).is_relative() && (ec || !isInside(tree->tree.root(), canonicalFolder)))
+                    shown.add(tree->tree.root(), std::filesystem::path(tree->written).lexically_normal().generic_string());
+    }
     try {
-        runScenario(scenario.directives, out);
+        runScenario(scenario.directives, out, shown);
     } catch (const RunStopped& stopped) {
         err << fileName << ":" << stopped.line << ": the run stopped: " << stopped.what() << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <span>
 #include <stdexcept>
@@ -18,14 +19,31 @@ struct RunStopped : std::runtime_error {
     int line;
 };
 
-// Runs the directives against one headless process and writes every effect to out
-// as one JSON object per line, in the order the effects happen. Throws RunStopped
-// with the directive's line when the platform gives up.
-void runScenario(const std::vector<Directive>& directives, std::ostream& out);
+// Writes full names in a line as a scenario gives them, so that a trace reads the
+// same in every checkout: the scenario's folder as ".", a tree outside it as its
+// tree line wrote it. Nothing is shortened when no folder was added.
+class ShownNames {
+public:
+    // Names in folder (a canonical full name) are written starting with shown.
+    void add(const std::filesystem::path& folder, std::string shown);
+    std::string operator()(std::string line) const;
 
-// The whole program: sorvanel-trace SCENARIO. Returns the exit status: 0 when the
-// scenario ran, 2 when it was refused (the reasons go to err, each with its line),
-// 1 when the run stopped part way.
+private:
+    struct Folder {
+        std::string full;  // as it stands inside a JSON string
+        std::string shown;
+    };
+    std::vector<Folder> folders_;  // the longest first, so that a tree inside the folder wins
+};
+
+// Runs the directives against one headless process and writes every effect to out
+// as one JSON object per line, in the order the effects happen, each line passed
+// through shown. Throws RunStopped with the directive's line when the platform gives up.
+void runScenario(const std::vector<Directive>& directives, std::ostream& out, const ShownNames& shown = ShownNames());
+
+// The whole program: sorvanel-trace [--absolute-paths] SCENARIO. Returns the exit
+// status: 0 when the scenario ran, 2 when it was refused (the reasons go to err,
+// each with its line), 1 when the run stopped part way.
 int traceMain(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace sorvanel::trace

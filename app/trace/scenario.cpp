@@ -245,7 +245,7 @@ Action parseLine(std::string_view line, const std::filesystem::path& folder, Pan
         std::filesystem::path dir(std::string{rest});
         if (dir.is_relative()) dir = folder / dir;
         try {
-            return Tree{FileTree(dir)};
+            return Tree{FileTree(dir), std::string(rest)};
         } catch (const std::exception&) {
             refuse("the tree folder " + std::string(rest) + " does not exist");
         }

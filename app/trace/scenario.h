@@ -22,6 +22,7 @@ struct Param {
 };
 struct Tree {
     FileTree tree;
+    std::string written;  // the folder as the line gives it
 };
 struct Exe {
     std::optional<std::string> name;  // nothing: reading the name fails

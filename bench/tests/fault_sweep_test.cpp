@@ -233,7 +233,9 @@ TEST_F(FaultSweep, EveryOperationMayFailAndThePanelGoesOn) {
         } catch (const std::exception& e) {
             FAIL() << "the run did not end normally: " << e.what();
         }
-        ASSERT_TRUE(failed && failed->verb == op.verb && failed->target == op.target) << "the run took another way";
+        ASSERT_TRUE(failed) << "the run took another way: the operation never came";
+        ASSERT_EQ(failed->verb, op.verb) << "the run took another way";
+        ASSERT_EQ(failed->target, op.target) << "the run took another way";
 
         const std::int32_t number = FaultPlan::defaultNumber(op.verb, op.target);
         std::multiset<Signature> expected, actual;

@@ -1,6 +1,7 @@
 // The outside controls' stand-ins and the platform's message box.
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointingDevice>
 #include <QTest>
@@ -84,7 +85,18 @@ void ElementsTest::headingText() {
     Process p(at(1024), std::move(tree), language.toStdString());
     PanelWidget& w = p.create();
     QCOMPARE(w.heading().text(), expected);
-    QVERIFY(!ink(w.heading()).isEmpty());
+    // The ink is this text where it must stand: its width, centred in the label.
+    LanguageLabel& label = w.heading();
+    const QRect box = QFontMetrics(label.textFont(), &label)
+                          .boundingRect(label.rect().adjusted(4, 0, -4, 0), static_cast<int>(label.textAlignment()), expected);
+    const QRect text = ink(label);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(box.adjusted(-2, -2, 2, 2).contains(text),
+             qPrintable(QString("ink %1,%2 %3x%4 outside %5,%6 %7x%8")
+                            .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())
+                            .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    QVERIFY2(text.width() >= box.width() * 8 / 10, qPrintable(QString("%1 of %2").arg(text.width()).arg(box.width())));
+    QVERIFY(qAbs(text.center().x() - label.width() / 2) <= 3);
 }
 
 void ElementsTest::headingAlignment_data() {

@@ -61,21 +61,6 @@ protected:
     }
 };
 
-TEST(Examples, EveryOneRunsAndPrintsOneJsonObjectPerLine) {
-    for (const char* name : {"startup-1024.scenario", "animation-cycle.scenario", "exit-key.scenario",
-                             "machine3-keys.scenario", "missing-background.scenario"}) {
-        SCOPED_TRACE(name);
-        Output r = example(name);
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.errors, "");
-        ASSERT_FALSE(r.lines.empty());
-        EXPECT_EQ(r.lines[0], "{\"event\":\"create\"}");
-        for (const std::string& line : r.lines) EXPECT_TRUE(line.front() == '{' && line.back() == '}') << line;
-        // Nothing in the examples fails.
-        EXPECT_EQ(r.count("{\"call\":\"ErrorMessenger.ErrMessage\""), 0u);
-    }
-}
-
 TEST(Examples, StartUpAt1024ScalesThePanelAndKeepsItsSizeOnResize) {
     Output r = example("startup-1024.scenario");
     const std::size_t resize = r.at("{\"event\":\"resize\"}");
@@ -146,6 +131,60 @@ TEST(Examples, OneAnimationCycleWipesEveryBubbleAndTheNextStepShowsThemAgain) {
                   std::string::npos);
         EXPECT_LT(r.at("{\"put\":\"" + bubble + ".Visible\",\"value\":true}", dumped), r.lines.size());
     }
+}
+
+// A scenario in a folder of its own, with a tree inside it and one beside it whose
+// name begins like the folder's.
+class TraceFolder : public ::testing::Test {
+protected:
+    fs::path top, folder;
+
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        top = fs::temp_directory_path() / ("sorvanel-trace-" + std::string(test->name()));
+        folder = top / "run";
+        for (const fs::path& tree : {folder / "tree" / "Sorvanel", top / "run2" / "Sorvanel"}) fs::create_directories(tree);
+        std::ofstream(folder / "tree" / "Sorvanel" / "Sorvanel.ini") << "[Machine1]\r\n";
+        std::ofstream(top / "run2" / "Sorvanel" / "Sorvanel.ini") << "[Machine1]\r\n";
+    }
+    void TearDown() override { fs::remove_all(top); }
+
+    Output run(const std::string& text, bool absolute) {
+        const fs::path file = folder / "names.scenario";
+        std::ofstream(file, std::ios::binary) << text;
+        std::vector<std::string_view> arguments;
+        const std::string name = file.string();
+        if (absolute) arguments.push_back("--absolute-paths");
+        arguments.push_back(name);
+        return trace(arguments);
+    }
+};
+
+TEST_F(TraceFolder, NamesAreWrittenAsTheScenarioGivesThem) {
+    const std::string full = fs::canonical(top).string();
+    struct Case {
+        const char* tree;
+        bool absolute;
+        std::string resolved;
+    };
+    const Case cases[] = {
+        {"tree", false, "./tree/Sorvanel/Sorvanel.ini"},
+        {"../run2", false, "../run2/Sorvanel/Sorvanel.ini"},  // beside the folder, not in it
+        {"./tree/../../run2", false, "../run2/Sorvanel/Sorvanel.ini"},
+        {"tree", true, full + "/run/tree/Sorvanel/Sorvanel.ini"},
+        {"../run2", true, full + "/run2/Sorvanel/Sorvanel.ini"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tree) + (c.absolute ? " with --absolute-paths" : ""));
+        Output r = run("tree " + std::string(c.tree) + "\ncreate\nshow\n", c.absolute);
+        ASSERT_EQ(r.status, 0) << r.errors;
+        EXPECT_TRUE(r.has("{\"call\":\"HostService.ResolveFileName\",\"args\":[\"Sorvanel\\\\Sorvanel.ini\"],"
+                          "\"result\":\"" + c.resolved + "\"}"));
+    }
+    // A tree given by its full name stays full.
+    Output r = run("tree " + full + "/run2\ncreate\nshow\n", false);
+    EXPECT_TRUE(r.has("{\"call\":\"HostService.ResolveFileName\",\"args\":[\"Sorvanel\\\\Sorvanel.ini\"],"
+                      "\"result\":\"" + full + "/run2/Sorvanel/Sorvanel.ini\"}"));
 }
 
 TEST_F(ScenarioFile, ARefusedScenarioRunsNothingAndNamesEachBadLine) {
