@@ -16,7 +16,7 @@
 
 #include "ini/mservice.h"
 #include "large_ini.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 using namespace sorvanel;
 using sorvanel::bench::LargeIniMachine;

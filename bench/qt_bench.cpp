@@ -21,7 +21,7 @@
 #include <QPaintEvent>
 
 #include "default_host.h"
-#include "platform/file_tree.h"
+#include "hosts/file_tree.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
 

@@ -15,7 +15,7 @@
 
 #include "automation/failure.h"
 #include "ini/mservice.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 using namespace sorvanel;
 

@@ -15,6 +15,7 @@
 #include "qt/elements/header_bar.h"
 #include "qt/elements/language_label.h"
 #include "qt/elements/pixels.h"
+#include "qt/elements/touch.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
 

@@ -1,7 +1,5 @@
 #include "qt/qt_platform.h"
 
-#include <cstdio>
-
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -26,10 +24,6 @@ std::uint32_t freshSeed() {
 }
 
 }  // namespace
-
-void QtHost::lastResort(const std::string& line) { std::fprintf(stderr, "sorvanel: %s\n", line.c_str()); }
-
-void QtHost::unattendedMessage(const std::string& text) { std::fprintf(stderr, "message box: %s\n", text.c_str()); }
 
 float screenTwipsPerPixelX() {
     QScreen* screen = QGuiApplication::primaryScreen();

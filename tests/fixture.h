@@ -12,7 +12,7 @@
 
 #include "automation/conversions.h"
 #include "automation/failure.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 namespace sorvanel::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "automation/variant.h"
-#include "platform/file_tree.h"
+#include "hosts/file_tree.h"
 #include "qt/host.h"
 
 namespace sorvanel::app {

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/headless/headless.h"
-#include "platform/headless/json.h"
+#include "headless/headless.h"
+#include "headless/json.h"
 
 namespace sorvanel::trace {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "automation/variant.h"
 #include "panel/element_table.h"
-#include "platform/file_tree.h"
-#include "platform/headless/faults.h"
+#include "hosts/file_tree.h"
+#include "headless/faults.h"
 
 namespace sorvanel::trace {
 

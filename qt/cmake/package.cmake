@@ -4,13 +4,17 @@
 include(CMakePackageConfigHelpers)
 
 set_target_properties(sorvanel_core PROPERTIES EXPORT_NAME core)
-install(TARGETS sorvanel_core sorvanel_qt EXPORT SorvanelTargets
+set_target_properties(sorvanel_hosts PROPERTIES EXPORT_NAME hosts)
+install(TARGETS sorvanel_core sorvanel_hosts sorvanel_qt EXPORT SorvanelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/sorvanel
   FILES_MATCHING PATTERN "*.h"
   PATTERN "headless" EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/hosts/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/sorvanel/hosts
+  FILES_MATCHING PATTERN "*.h")
 install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/sorvanel/qt)
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Sorvanel)

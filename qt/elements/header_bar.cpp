@@ -1,23 +1,12 @@
 #include "qt/elements/header_bar.h"
 
+#include "qt/elements/touch.h"
+
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace sorvanel::qt {
-
-bool swallowTouch(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        event->accept();
-        return true;
-    default:
-        return false;
-    }
-}
 
 HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);

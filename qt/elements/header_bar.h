@@ -16,7 +16,4 @@ protected:
     bool event(QEvent* event) override;
 };
 
-// Swallows a touch event, so that it reaches nothing behind the widget.
-bool swallowTouch(QEvent* event);
-
 }  // namespace sorvanel::qt

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QStringList>
 
-#include "qt/elements/header_bar.h"
+#include "qt/elements/touch.h"
 #include "qt/elements/pixels.h"
 
 namespace sorvanel::qt {

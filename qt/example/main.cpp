@@ -6,7 +6,7 @@
 
 #include "automation/failure.h"
 #include "module.h"
-#include "platform/file_tree.h"
+#include "hosts/file_tree.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
 

@@ -9,7 +9,7 @@
 #include "automation/conversions.h"
 #include "automation/failure.h"
 #include "module.h"
-#include "platform/file_tree.h"
+#include "hosts/file_tree.h"
 #include "qt/host.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"

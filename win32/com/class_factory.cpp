@@ -1,6 +1,6 @@
-#include "com/class_factory.h"
+#include "win32/com/class_factory.h"
 
-#include "control/control.h"
+#include "win32/control/control.h"
 
 using sorvanel::win32::Control;
 

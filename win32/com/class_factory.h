@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <unknwn.h>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 
 namespace sorvanel::win32::com {
 

@@ -3,11 +3,11 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "com/class_factory.h"
-#include "com/guids.h"
-#include "com/module_state.h"
-#include "com/registration.h"
-#include "platform/panel_view.h"
+#include "win32/com/class_factory.h"
+#include "win32/com/guids.h"
+#include "win32/com/module_state.h"
+#include "win32/com/registration.h"
+#include "win32/platform/panel_view.h"
 
 using sorvanel::win32::ModuleState;
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 
 namespace sorvanel::win32 {
 

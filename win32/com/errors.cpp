@@ -1,9 +1,9 @@
-#include "com/errors.h"
+#include "win32/com/errors.h"
 
 #include <oleauto.h>
 
-#include "com/object.h"
-#include "com/text.h"
+#include "win32/com/object.h"
+#include "win32/com/text.h"
 
 namespace sorvanel::win32 {
 

@@ -1,4 +1,4 @@
-#include "com/module_state.h"
+#include "win32/com/module_state.h"
 
 namespace sorvanel::win32 {
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <new>
 
-#include "com/module_state.h"
+#include "win32/com/module_state.h"
 
 namespace sorvanel::win32::com {
 

@@ -1,15 +1,15 @@
-#include "com/registration.h"
+#include "win32/com/registration.h"
 
 #include <oleauto.h>
 #include <olectl.h>
 
 #include <string>
 
-#include "com/guids.h"
-#include "com/module_state.h"
-#include "com/object.h"
-#include "com/registry.h"
-#include "control/misc_status.h"
+#include "win32/com/guids.h"
+#include "win32/com/module_state.h"
+#include "win32/com/object.h"
+#include "win32/com/registry.h"
+#include "win32/control/misc_status.h"
 
 namespace sorvanel::win32 {
 

@@ -1,8 +1,8 @@
-#include "com/registry.h"
+#include "win32/com/registry.h"
 
 #include <objbase.h>
 
-#include "com/guids.h"
+#include "win32/com/guids.h"
 
 namespace sorvanel::win32 {
 

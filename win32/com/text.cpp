@@ -1,4 +1,4 @@
-#include "com/text.h"
+#include "win32/com/text.h"
 
 
 #include "automation/failure.h"

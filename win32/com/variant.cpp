@@ -1,12 +1,12 @@
-#include "com/variant.h"
+#include "win32/com/variant.h"
 
 #include <oleauto.h>
 
 #include "automation/failure.h"
-#include "com/errors.h"
-#include "com/object.h"
-#include "com/text.h"
-#include "platform/com_dispatch.h"
+#include "win32/com/errors.h"
+#include "win32/com/object.h"
+#include "win32/com/text.h"
+#include "win32/platform/com_dispatch.h"
 
 namespace sorvanel::win32 {
 

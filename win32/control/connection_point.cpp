@@ -1,8 +1,8 @@
-#include "control/connection_point.h"
+#include "win32/control/connection_point.h"
 
 #include <olectl.h>
 
-#include "control/control.h"
+#include "win32/control/control.h"
 
 namespace sorvanel::win32 {
 

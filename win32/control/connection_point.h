@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "com/enumerator.h"
-#include "com/object.h"
+#include "win32/com/enumerator.h"
+#include "win32/com/object.h"
 
 namespace sorvanel::win32 {
 

@@ -1,16 +1,16 @@
-#include "control/control.h"
+#include "win32/control/control.h"
 
 #include <oleauto.h>
 
 #include <cmath>
 
-#include "com/errors.h"
-#include "com/guids.h"
-#include "com/variant.h"
-#include "control/connection_point.h"
-#include "control/misc_status.h"
-#include "control/process_module.h"
-#include "control/type_library.h"
+#include "win32/com/errors.h"
+#include "win32/com/guids.h"
+#include "win32/com/variant.h"
+#include "win32/control/connection_point.h"
+#include "win32/control/misc_status.h"
+#include "win32/control/process_module.h"
+#include "win32/control/type_library.h"
 
 namespace sorvanel::win32 {
 

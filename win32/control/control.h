@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 #include "panel/sorvanel.h"
-#include "platform/panel_view.h"
+#include "win32/platform/panel_view.h"
 #include "sorvanel_h.h"
 
 namespace sorvanel::win32 {

@@ -1,6 +1,6 @@
-#include "control/process_module.h"
+#include "win32/control/process_module.h"
 
-#include "platform/win32_platform.h"
+#include "win32/platform/win32_platform.h"
 
 namespace sorvanel::win32 {
 

@@ -1,9 +1,9 @@
-#include "control/type_library.h"
+#include "win32/control/type_library.h"
 
 #include <oleauto.h>
 
-#include "com/guids.h"
-#include "com/module_state.h"
+#include "win32/com/guids.h"
+#include "win32/com/module_state.h"
 
 namespace sorvanel::win32 {
 

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "com/guids.h"
-#include "com/module_state.h"
-#include "com/object.h"
-#include "com/registry.h"
-#include "kit/host_services.h"
-#include "kit/kit_module.h"
-#include "kit/stand_ins.h"
+#include "win32/com/guids.h"
+#include "win32/com/module_state.h"
+#include "win32/com/object.h"
+#include "win32/com/registry.h"
+#include "win32/kit/host_services.h"
+#include "win32/kit/kit_module.h"
+#include "win32/kit/stand_ins.h"
 
 namespace sorvanel::kit {
 

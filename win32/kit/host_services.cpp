@@ -1,10 +1,10 @@
-#include "kit/host_services.h"
+#include "win32/kit/host_services.h"
 
 #include <oleauto.h>
 
 #include <cmath>
 
-#include "kit/kit_module.h"
+#include "win32/kit/kit_module.h"
 
 namespace sorvanel::kit {
 

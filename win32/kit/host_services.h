@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 #include "host_h.h"
 #include "kit_h.h"
-#include "kit/kit_module.h"
+#include "win32/kit/kit_module.h"
 
 // The host's three components as the kit provides them.
 namespace sorvanel::kit {

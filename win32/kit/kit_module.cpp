@@ -1,4 +1,4 @@
-#include "kit/kit_module.h"
+#include "win32/kit/kit_module.h"
 
 #include <oleauto.h>
 
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "automation/failure.h"
-#include "com/module_state.h"
-#include "platform/file_tree.h"
-#include "com/object.h"
+#include "win32/com/module_state.h"
+#include "hosts/file_tree.h"
+#include "win32/com/object.h"
 
 namespace sorvanel::kit {
 

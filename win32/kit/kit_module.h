@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 
 // What the kit keeps next to its module file, SorvanelKit.dll:
 //   SorvanelKit.parameters  the host parameters, one name=value a line (UTF-8)

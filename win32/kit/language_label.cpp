@@ -1,4 +1,4 @@
-#include "kit/stand_ins.h"
+#include "win32/kit/stand_ins.h"
 
 #include <olectl.h>
 

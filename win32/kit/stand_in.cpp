@@ -1,8 +1,8 @@
-#include "kit/stand_in.h"
+#include "win32/kit/stand_in.h"
 
 #include <string>
 
-#include "com/module_state.h"
+#include "win32/com/module_state.h"
 
 namespace sorvanel::kit {
 

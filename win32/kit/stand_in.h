@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "com/enumerator.h"
-#include "com/object.h"
-#include "kit/kit_module.h"
+#include "win32/com/enumerator.h"
+#include "win32/com/object.h"
+#include "win32/kit/kit_module.h"
 
 namespace sorvanel::kit {
 

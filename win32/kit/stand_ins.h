@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "kit/stand_in.h"
+#include "win32/kit/stand_in.h"
 #include "kit_h.h"
 
 // The kit's stand-ins for the host's own controls.

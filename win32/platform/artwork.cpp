@@ -1,4 +1,4 @@
-#include "platform/artwork.h"
+#include "win32/platform/artwork.h"
 
 #include <iterator>
 

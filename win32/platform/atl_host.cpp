@@ -1,4 +1,4 @@
-#include "platform/atl_host.h"
+#include "win32/platform/atl_host.h"
 
 #include <initializer_list>
 

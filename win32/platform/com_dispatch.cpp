@@ -1,13 +1,13 @@
-#include "platform/com_dispatch.h"
+#include "win32/platform/com_dispatch.h"
 
 #include <ocidl.h>
 #include <oleauto.h>
 
 #include <vector>
 
-#include "com/errors.h"
-#include "com/text.h"
-#include "com/variant.h"
+#include "win32/com/errors.h"
+#include "win32/com/text.h"
+#include "win32/com/variant.h"
 
 namespace sorvanel::win32 {
 

@@ -4,7 +4,7 @@
 #include <oaidl.h>
 
 #include "automation/dispatch.h"
-#include "com/object.h"
+#include "win32/com/object.h"
 
 namespace sorvanel::win32 {
 

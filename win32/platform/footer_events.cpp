@@ -1,4 +1,4 @@
-#include "platform/footer_events.h"
+#include "win32/platform/footer_events.h"
 
 #include <oleauto.h>
 

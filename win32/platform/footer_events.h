@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 
 namespace sorvanel::win32 {
 

@@ -1,4 +1,4 @@
-#include "platform/outside_control.h"
+#include "win32/platform/outside_control.h"
 
 #include <objbase.h>
 #include <ocidl.h>
@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "automation/conversions.h"
-#include "com/errors.h"
-#include "com/module_state.h"
-#include "com/text.h"
-#include "platform/atl_host.h"
+#include "win32/com/errors.h"
+#include "win32/com/module_state.h"
+#include "win32/com/text.h"
+#include "win32/platform/atl_host.h"
 
 namespace sorvanel::win32 {
 

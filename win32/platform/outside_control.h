@@ -9,9 +9,9 @@
 
 #include "automation/dispatch.h"
 #include "automation/failure.h"
-#include "com/object.h"
+#include "win32/com/object.h"
 #include "panel/element_table.h"
-#include "platform/com_dispatch.h"
+#include "win32/platform/com_dispatch.h"
 
 namespace sorvanel::win32 {
 

@@ -1,13 +1,13 @@
-#include "platform/panel_view.h"
+#include "win32/platform/panel_view.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "automation/failure.h"
-#include "com/module_state.h"
-#include "com/text.h"
-#include "platform/artwork.h"
-#include "platform/win32_platform.h"
+#include "win32/com/module_state.h"
+#include "win32/com/text.h"
+#include "win32/platform/artwork.h"
+#include "win32/platform/win32_platform.h"
 
 namespace sorvanel::win32 {
 

@@ -8,8 +8,8 @@
 
 #include "platform/container.h"
 #include "platform/element_model.h"
-#include "platform/footer_events.h"
-#include "platform/outside_control.h"
+#include "win32/platform/footer_events.h"
+#include "win32/platform/outside_control.h"
 #include "platform/surface_model.h"
 
 namespace sorvanel::win32 {

@@ -1,17 +1,17 @@
-#include "platform/win32_platform.h"
+#include "win32/platform/win32_platform.h"
 
 #include <oleauto.h>
 
 #include <string>
 
 #include "automation/failure.h"
-#include "com/errors.h"
-#include "com/guids.h"
-#include "com/module_state.h"
-#include "com/text.h"
-#include "com/variant.h"
+#include "win32/com/errors.h"
+#include "win32/com/guids.h"
+#include "win32/com/module_state.h"
+#include "win32/com/text.h"
+#include "win32/com/variant.h"
 #include "host_h.h"
-#include "platform/com_dispatch.h"
+#include "win32/platform/com_dispatch.h"
 
 namespace sorvanel::win32 {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "com/object.h"
+#include "win32/com/object.h"
 #include "platform/platform.h"
 
 namespace sorvanel::win32 {

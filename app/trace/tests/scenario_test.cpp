@@ -4,7 +4,7 @@
 #include <string>
 
 #include "automation/variant.h"
-#include "platform/headless/json.h"
+#include "headless/json.h"
 #include "scenario.h"
 
 namespace sorvanel::trace {

@@ -1,4 +1,4 @@
-#include "check.h"
+#include "win32/tests/client/check.h"
 
 #include <objbase.h>
 

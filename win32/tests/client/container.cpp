@@ -1,8 +1,8 @@
-#include "container.h"
+#include "win32/tests/client/container.h"
 
 #include <ocidl.h>
 
-#include "check.h"
+#include "win32/tests/client/check.h"
 
 namespace wine_test {
 

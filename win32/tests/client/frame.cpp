@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "win32/tests/client/frame.h"
 
 #include <oleidl.h>
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests.h"
+#include "win32/tests/client/tests.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3 && argc != 4) {

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "check.h"
-#include "com/guids.h"
-#include "frame.h"
-#include "test_host.h"
-#include "tests.h"
+#include "win32/tests/client/check.h"
+#include "win32/com/guids.h"
+#include "win32/tests/client/frame.h"
+#include "win32/tests/client/test_host.h"
+#include "win32/tests/client/tests.h"
 
 namespace wine_test {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "com/guids.h"
-#include "test_host.h"
-#include "tests.h"
+#include "win32/tests/client/check.h"
+#include "win32/com/guids.h"
+#include "win32/tests/client/test_host.h"
+#include "win32/tests/client/tests.h"
 
 namespace wine_test {
 

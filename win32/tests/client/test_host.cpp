@@ -1,9 +1,9 @@
-#include "test_host.h"
+#include "win32/tests/client/test_host.h"
 
 #include <oleauto.h>
 
-#include "check.h"
-#include "com/guids.h"
+#include "win32/tests/client/check.h"
+#include "win32/com/guids.h"
 #include "host_h.h"
 
 namespace wine_test {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 namespace sorvanel::bench {
 

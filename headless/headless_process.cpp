@@ -1,8 +1,8 @@
 #include <stdexcept>
 
 #include "automation/failure.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/json.h"
+#include "headless/headless.h"
+#include "headless/json.h"
 
 namespace sorvanel {
 

@@ -1,5 +1,6 @@
-#include "automation/failure.h"
 #include "module.h"
+
+#include "automation/failure.h"
 
 namespace sorvanel {
 

@@ -1,4 +1,4 @@
-#include "platform/headless/faults.h"
+#include "headless/faults.h"
 
 #include "automation/failure.h"
 #include "panel/element_table.h"

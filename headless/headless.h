@@ -13,9 +13,9 @@
 #include "module.h"
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
-#include "platform/file_tree.h"
-#include "platform/headless/effect_log.h"
-#include "platform/headless/faults.h"
+#include "hosts/file_tree.h"
+#include "headless/effect_log.h"
+#include "headless/faults.h"
 #include "platform/surface_model.h"
 
 namespace sorvanel {

@@ -1,8 +1,8 @@
-#include "platform/headless/effect_log.h"
+#include "headless/effect_log.h"
 
 #include <cstdio>
 
-#include "platform/headless/json.h"
+#include "headless/json.h"
 
 namespace sorvanel {
 namespace {

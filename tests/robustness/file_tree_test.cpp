@@ -8,8 +8,8 @@
 #include "automation/failure.h"
 #include "geometry/mglobal.h"
 #include "ini/mservice.h"
-#include "platform/file_tree.h"
-#include "platform/headless/headless.h"
+#include "hosts/file_tree.h"
+#include "headless/headless.h"
 
 using namespace sorvanel;
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "automation/conversions.h"
 #include "automation/failure.h"
 #include "cycle_rules.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 using namespace sorvanel;
 

@@ -3,7 +3,7 @@
 
 #include "automation/conversions.h"
 #include "automation/failure.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 #include "platform/std_files.h"
 
 namespace sorvanel {

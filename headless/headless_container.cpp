@@ -1,5 +1,5 @@
 #include "automation/failure.h"
-#include "platform/headless/headless.h"
+#include "headless/headless.h"
 
 namespace sorvanel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_tree.h"
+#include "hosts/file_tree.h"
 
 #include <algorithm>
 #include <optional>
