@@ -95,7 +95,7 @@ void Startup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto container = std::make_unique<HeadlessContainer>(q.process.log, q.process.faults, clock);
-        auto panel = std::make_unique<Sorvanel>(q.process.module, *container);
+        auto panel = std::make_unique<Sorvanel>(q.process.module, container->elements());
         state.ResumeTiming();
         panel->UserControl_Initialize();
         state.PauseTiming();

@@ -13,6 +13,7 @@
 #include "module.h"
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
+#include "platform/element_set.h"
 #include "hosts/file_tree.h"
 #include "headless/effect_log.h"
 #include "headless/faults.h"
@@ -70,45 +71,29 @@ private:
     std::mt19937 generator_{20261222};
 };
 
-// The panel's container in memory: the elements of the element table and the surface.
-class HeadlessContainer : public Container, public ElementObserver, public SurfaceObserver {
+// The panel's container in memory: the element set, with every access recorded and
+// passed through the fault plan, and the timers on the process's clock.
+class HeadlessContainer : private ElementObserver, private SurfaceObserver {
 public:
     HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock);
 
-    Surface& surface() override;
-    Image& image(ElementId id) override { return reach(id); }
-    Label& label(ElementId id) override { return reach(id); }
-    Timer& timer(ElementId id) override { return reach(id); }
-    Dispatch& element(ElementId id) override { return reach(id); }
-
+    // What the panel is given as its container.
+    ElementSet& elements() { return set_; }
     // The element itself, without the container's reach.
-    ElementModel& model(ElementId id) {
-        ElementModel* e = nullptr;
-        if (id.name != ElementName::SauberBlasen) {
-            if (id.index < 0) e = byId_[static_cast<std::size_t>(id.name)];
-        } else if (id.index >= 0 && id.index < panel_design::BubbleCount) {
-            e = byId_[BubbleSlot + static_cast<std::size_t>(id.index)];
-        }
-        if (!e) missing(id);
-        return *e;
-    }
-    SurfaceModel& surfaceModel() { return surface_; }
-    std::vector<std::unique_ptr<ElementModel>>& elements() { return elements_; }
+    ElementModel& model(ElementId id) { return set_.model(id); }
+    SurfaceModel& surfaceModel() { return set_.surfaceModel(); }
 
     // When a timer fires next; nothing while it is disabled.
     std::optional<std::int64_t> due(ElementName timer) const;
     void rescheduleAfterTick(ElementName timer, std::int64_t tickTime);
 
 private:
-    ElementModel& reach(ElementId id) {
-        faults_.check(Verb::Reach, [&] { return displayName(id); });
-        return model(id);
-    }
+    void beforeReach(ElementModel& element) override;
     void beforeGet(ElementModel& element, Member member) override;
     void beforePut(ElementModel& element, Member member, int index, const Variant& value) override;
     void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
-    void before(SurfaceModel& surface, std::string_view operation) override;
-    void afterSize(SurfaceModel& surface, std::string_view dimension) override;
+    void before(SurfaceModel& surface, SurfaceOp operation) override;
+    void afterSize(SurfaceModel& surface, SurfaceOp dimension) override;
     void afterAutoRedraw(SurfaceModel& surface) override;
     void afterPicture(SurfaceModel& surface) override;
     void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
@@ -120,12 +105,7 @@ private:
     EffectLog& log_;
     FaultPlan& faults_;
     const std::int64_t& clock_;
-    SurfaceModel surface_;
-    std::vector<std::unique_ptr<ElementModel>> elements_;
-    [[noreturn]] static void missing(ElementId id);
-    // The elements by name, the bubbles by index after the other names: reached on every step.
-    static constexpr std::size_t BubbleSlot = static_cast<std::size_t>(ElementName::SauberBlasen);
-    std::array<ElementModel*, BubbleSlot + panel_design::BubbleCount> byId_{};
+    ElementSet set_;
     std::int64_t due_[2] = {-1, -1};  // TimerLappen, Timer
 };
 

@@ -9,20 +9,13 @@ int timerSlot(ElementName timer) { return timer == ElementName::TimerLappen ? 0 
 }  // namespace
 
 HeadlessContainer::HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock)
-    : log_(log), faults_(faults), clock_(clock), surface_(this) {
-    for (const ElementSettings& s : ElementTable) {
-        elements_.push_back(std::make_unique<ElementModel>(s, this));
-        const std::size_t slot = s.id.name == ElementName::SauberBlasen ? BubbleSlot + static_cast<std::size_t>(s.id.index)
-                                                                        : static_cast<std::size_t>(s.id.name);
-        byId_[slot] = elements_.back().get();
+    : log_(log), faults_(faults), clock_(clock), set_(this, this) {
+    for (const ElementSettings& s : ElementTable)
         if (s.kind == ElementKind::Timer && s.enabled) due_[timerSlot(s.id.name)] = clock_ + s.interval;
-    }
 }
 
-Surface& HeadlessContainer::surface() { return surface_; }
-
-void HeadlessContainer::missing(ElementId id) {
-    throw failure(id.index >= 0 ? err::ControlArrayElementMissing : err::ObjectNotSet);
+void HeadlessContainer::beforeReach(ElementModel& element) {
+    faults_.check(Verb::Reach, [&] { return displayName(element.id()); });
 }
 
 std::string HeadlessContainer::target(const ElementModel& element, Member member) const {
@@ -74,16 +67,23 @@ void HeadlessContainer::rescheduleAfterTick(ElementName timer, std::int64_t tick
     if (due == tickTime) due += model({timer}).interval();
 }
 
-void HeadlessContainer::before(SurfaceModel&, std::string_view operation) {
-    if (operation == "GetWidth") return faults_.check(Verb::Get, "panel.Width");
-    if (operation == "GetHeight") return faults_.check(Verb::Get, "panel.Height");
-    if (operation == "Line" || operation == "Box") return faults_.check(Verb::Call, "panel." + std::string(operation));
-    faults_.check(Verb::Put, "panel." + std::string(operation));
+void HeadlessContainer::before(SurfaceModel&, SurfaceOp operation) {
+    switch (operation) {
+    case SurfaceOp::GetWidth: return faults_.check(Verb::Get, "panel.Width");
+    case SurfaceOp::GetHeight: return faults_.check(Verb::Get, "panel.Height");
+    case SurfaceOp::Width: return faults_.check(Verb::Put, "panel.Width");
+    case SurfaceOp::Height: return faults_.check(Verb::Put, "panel.Height");
+    case SurfaceOp::AutoRedraw: return faults_.check(Verb::Put, "panel.AutoRedraw");
+    case SurfaceOp::Picture: return faults_.check(Verb::Put, "panel.Picture");
+    case SurfaceOp::Line: return faults_.check(Verb::Call, "panel.Line");
+    case SurfaceOp::Box: return faults_.check(Verb::Call, "panel.Box");
+    }
 }
 
-void HeadlessContainer::afterSize(SurfaceModel& s, std::string_view dimension) {
-    Effect e{Effect::Kind::Put, "panel." + std::string(dimension)};
-    e.value = dimension == "Width" ? s.currentWidth() : s.currentHeight();
+void HeadlessContainer::afterSize(SurfaceModel& s, SurfaceOp dimension) {
+    const bool width = dimension == SurfaceOp::Width;
+    Effect e{Effect::Kind::Put, width ? "panel.Width" : "panel.Height"};
+    e.value = width ? s.currentWidth() : s.currentHeight();
     log_.add(std::move(e));
 }
 

@@ -17,7 +17,7 @@ Sorvanel& HeadlessProcess::create() {
     Hosted hosted;
     hosted.container = std::make_unique<HeadlessContainer>(log, faults, clock_);
     for (const Setting& s : settings_) hosted.container->model(s.id).configure(s.member, s.value);
-    hosted.panel = std::make_unique<Sorvanel>(module, *hosted.container);
+    hosted.panel = std::make_unique<Sorvanel>(module, hosted.container->elements());
     panels_.push_back(std::move(hosted));
     current_ = panels_.size() - 1;
     event("create");

@@ -36,15 +36,12 @@ bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
 
 PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
     : QWidget(parent), module_(module), host_(host), options_(options), twipsPerPixelX_(screenTwipsPerPixelX()),
-      twipsPerPixelY_(screenTwipsPerPixelY()), surface_(this), artwork_(std::make_unique<ArtworkCache>()) {
+      twipsPerPixelY_(screenTwipsPerPixelY()), elements_(this, this), artwork_(std::make_unique<ArtworkCache>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    for (const ElementSettings& s : ElementTable) {
-        models_.push_back(std::make_unique<ElementModel>(s, static_cast<ElementObserver*>(this)));
-        views_.push_back(View{models_.back().get()});
-    }
+    for (std::size_t slot = 0; slot < ElementSet::Size; ++slot) views_[slot].model = &elements_.atSlot(slot);
     header_ = std::make_unique<HeaderBar>(this);
     heading_ = std::make_unique<LanguageLabel>(model({ElementName::Überschrift}), host_, this);
     footer_ = std::make_unique<FooterBar>(model({ElementName::Fußzeile}), host_, this);
@@ -63,7 +60,7 @@ PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOpt
 
     resize(modelPixels());
     rebuildBackground();
-    panel_ = std::make_unique<Sorvanel>(module_, static_cast<Container&>(*this));
+    panel_ = std::make_unique<Sorvanel>(module_, elements_);
     run([&] { panel_->UserControl_Initialize(); });
     // The timers run from here on: a message box of the start-up must not see a tick.
     started_ = true;
@@ -79,22 +76,11 @@ PanelWidget::~PanelWidget() {
     header_.reset();
 }
 
-ElementModel& PanelWidget::model(ElementId id) {
-    for (auto& m : models_)
-        if (m->id() == id) return *m;
-    throw failure(id.index >= 0 ? err::ControlArrayElementMissing : err::ObjectNotSet);
-}
-
-PanelWidget::View& PanelWidget::viewOf(const ElementModel& element) {
-    for (View& v : views_)
-        if (v.model == &element) return v;
-    throw failure(err::ObjectNotSet);
-}
+PanelWidget::View& PanelWidget::viewOf(const ElementModel& element) { return views_[*ElementSet::slot(element.id())]; }
 
 const PanelWidget::View* PanelWidget::findView(ElementId id) const {
-    for (const View& v : views_)
-        if (v.model->id() == id) return &v;
-    return nullptr;
+    const auto slot = ElementSet::slot(id);
+    return slot ? &views_[*slot] : nullptr;
 }
 
 QRect PanelWidget::elementRect(ElementId id) const {
@@ -110,8 +96,9 @@ bool PanelWidget::elementShown(ElementId id) const {
 }
 
 QSize PanelWidget::modelPixels() const {
-    return QSize(std::max(0, toPixels(surface_.currentWidth(), twipsPerPixelX_)),
-                 std::max(0, toPixels(surface_.currentHeight(), twipsPerPixelY_)));
+    const SurfaceModel& surface = elements_.surfaceModel();
+    return QSize(std::max(0, pixelEdge(surface.currentWidth(), twipsPerPixelX_)),
+                 std::max(0, pixelEdge(surface.currentHeight(), twipsPerPixelY_)));
 }
 
 QSize PanelWidget::sizeHint() const { return modelPixels(); }
@@ -187,7 +174,7 @@ void PanelWidget::refresh() {
         if (!v.dirty) continue;
         v.dirty = false;
         const ElementModel& m = *v.model;
-        const QRect now = pixelRect(m.left(), m.top(), m.width(), m.height(), twipsPerPixelX_, twipsPerPixelY_);
+        const QRect now = toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(), twipsPerPixelX_, twipsPerPixelY_));
         if (v.widget) {
             v.widget->setGeometry(now);
             v.widget->setVisible(m.visible());
@@ -204,7 +191,7 @@ void PanelWidget::refresh() {
 
 // --- Surface ---
 
-void PanelWidget::afterSize(SurfaceModel&, std::string_view) {
+void PanelWidget::afterSize(SurfaceModel&, SurfaceOp) {
     const QSize wanted = modelPixels();
     if (size() == wanted) return;
     resizing_ = true;
@@ -221,7 +208,7 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
     if (resizing_ || event->size() == modelPixels()) return;
     // The container gave the panel another size: it takes that size and
     // answers with its own.
-    surface_.resizeTo(static_cast<float>(event->size().width()) * twipsPerPixelX_,
+    elements_.surfaceModel().resizeTo(static_cast<float>(event->size().width()) * twipsPerPixelX_,
                       static_cast<float>(event->size().height()) * twipsPerPixelY_);
     run([&] { panel_->UserControl_Resize(); });
 }
@@ -233,18 +220,19 @@ void PanelWidget::afterPicture(SurfaceModel&) {
 
 void PanelWidget::rebuildBackground() {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(toQColor(surface_.backColor()));
+    const SurfaceModel& surface = elements_.surfaceModel();
+    image.fill(toQColor(surface.backColor()));
     QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const QtPicture*>(surface_.picture().get()))
+    if (auto* picture = dynamic_cast<const QtPicture*>(surface.picture().get()))
         painter.drawImage(QPoint(0, 0), picture->image());
-    for (const Stroke& s : surface_.persistentStrokes()) drawStroke(painter, s);
+    for (const Stroke& s : surface.persistentStrokes()) drawStroke(painter, s);
     painter.end();
     background_ = std::move(image);
 }
 
 void PanelWidget::drawStroke(QPainter& painter, const Stroke& s) const {
-    const QPoint from(toPixels(s.x1, twipsPerPixelX_), toPixels(s.y1, twipsPerPixelY_));
-    const QPoint to(toPixels(s.x2, twipsPerPixelX_), toPixels(s.y2, twipsPerPixelY_));
+    const QPoint from(pixelEdge(s.x1, twipsPerPixelX_), pixelEdge(s.y1, twipsPerPixelY_));
+    const QPoint to(pixelEdge(s.x2, twipsPerPixelX_), pixelEdge(s.y2, twipsPerPixelY_));
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(toQColor(s.color), 1));
     painter.setBrush(Qt::NoBrush);
@@ -264,8 +252,8 @@ void PanelWidget::afterStroke(SurfaceModel&, const Stroke& s) {
     } else {
         transient_.push_back(s);
     }
-    const QPoint from(toPixels(s.x1, twipsPerPixelX_), toPixels(s.y1, twipsPerPixelY_));
-    const QPoint to(toPixels(s.x2, twipsPerPixelX_), toPixels(s.y2, twipsPerPixelY_));
+    const QPoint from(pixelEdge(s.x1, twipsPerPixelX_), pixelEdge(s.y1, twipsPerPixelY_));
+    const QPoint to(pixelEdge(s.x2, twipsPerPixelX_), pixelEdge(s.y2, twipsPerPixelY_));
     invalidate(QRect(from, to).normalized().adjusted(-1, -1, 1, 1));
 }
 

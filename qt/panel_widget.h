@@ -13,6 +13,7 @@
 #include "module.h"
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
+#include "platform/element_set.h"
 #include "platform/surface_model.h"
 #include "qt/host.h"
 
@@ -35,7 +36,7 @@ struct PanelOptions {
 // panel's surface with its persistent background, and two timers. Creating the
 // widget runs the panel's start-up; showing it, its show event; destroying it,
 // its teardown. A touch or click on the panel itself does nothing.
-class PanelWidget : public QWidget, private Container, private ElementObserver, private SurfaceObserver {
+class PanelWidget : public QWidget, private ElementObserver, private SurfaceObserver {
 public:
     PanelWidget(Module& module, QtHost& host, QWidget* parent = nullptr, PanelOptions options = {});
     ~PanelWidget() override;
@@ -47,8 +48,10 @@ public:
     // Called after each tick procedure, once its effects are on the screen.
     std::function<void(ElementName)> afterTick;
 
-    ElementModel& model(ElementId id);
-    const SurfaceModel& surfaceModel() const { return surface_; }
+    // What the panel is given as its container, and the elements in it.
+    Container& container() { return elements_; }
+    ElementModel& model(ElementId id) { return elements_.model(id); }
+    const SurfaceModel& surfaceModel() const { return elements_.surfaceModel(); }
     HeaderBar& header() { return *header_; }
     LanguageLabel& heading() { return *heading_; }
     FooterBar& footer() { return *footer_; }
@@ -74,7 +77,7 @@ protected:
 
 private:
     struct View {
-        ElementModel* model;
+        ElementModel* model = nullptr;
         QWidget* widget = nullptr;  // the outside controls; the others are drawn on the panel
         QRect shown;                // where it is drawn now
         bool shownVisible = false;
@@ -85,22 +88,11 @@ private:
         QTimer timer;
     };
 
-    // Container
-    Surface& surface() override { return surface_; }
-    Image& image(ElementId id) override { return model(id); }
-    Label& label(ElementId id) override { return model(id); }
-    Timer& timer(ElementId id) override { return model(id); }
-    Dispatch& element(ElementId id) override { return model(id); }
-
     // ElementObserver
-    void beforeGet(ElementModel&, Member) override {}
-    void beforePut(ElementModel&, Member, int, const Variant&) override {}
     void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
 
     // SurfaceObserver
-    void before(SurfaceModel&, std::string_view) override {}
-    void afterSize(SurfaceModel& surface, std::string_view dimension) override;
-    void afterAutoRedraw(SurfaceModel&) override {}
+    void afterSize(SurfaceModel& surface, SurfaceOp dimension) override;
     void afterPicture(SurfaceModel& surface) override;
     void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
 
@@ -126,9 +118,8 @@ private:
     QtHost& host_;
     PanelOptions options_;
     float twipsPerPixelX_, twipsPerPixelY_;
-    SurfaceModel surface_;
-    std::vector<std::unique_ptr<ElementModel>> models_;
-    std::vector<View> views_;
+    ElementSet elements_;
+    std::array<View, ElementSet::Size> views_;  // by the element's slot
     std::unique_ptr<ArtworkCache> artwork_;
     std::unique_ptr<HeaderBar> header_;
     std::unique_ptr<LanguageLabel> heading_;

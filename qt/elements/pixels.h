@@ -7,16 +7,12 @@
 #include <QRect>
 
 #include "panel/element_table.h"
+#include "platform/pixels.h"
 
 namespace sorvanel::qt {
 
-// The nearest whole pixel of a coordinate in twips. Element positions stay in
-// twips; only drawing comes down to pixels.
-int toPixels(float twips, float twipsPerPixel);
-
-// The pixels an element covers: each edge rounded by itself, so that elements
-// that meet in twips also meet on the screen.
-QRect pixelRect(float left, float top, float width, float height, float twipsPerPixelX, float twipsPerPixelY);
+// The pixels a rectangle of the pixel rule covers, as Qt names them.
+QRect toQRect(const PixelRect& r);
 
 // A colour in the container's notation &H00BBGGRR.
 QColor toQColor(Color color);

@@ -391,4 +391,26 @@ void PanelWidgetTest::timersTickByThemselves() {
     QVERIFY(w.elementShown(Cloth));
 }
 
+void PanelWidgetTest::elementsAsThePanelReachesThem() {
+    Process p(at(1024));
+    PanelWidget& w = p.create();
+    // The stand-ins show the elements' models, so the panel writes into those.
+    for (const ElementSettings& s : ElementTable)
+        QCOMPARE(&w.container().element(s.id), static_cast<Dispatch*>(&w.model(s.id)));
+    const std::pair<ElementId, std::int32_t> missing[] = {
+        {bubble(6), err::ControlArrayElementMissing},
+        {{ElementName::Lappen, 0}, err::ControlArrayElementMissing},
+        {{ElementName::SauberBlasen}, err::ObjectNotSet},
+    };
+    for (const auto& [id, number] : missing) {
+        std::int32_t failed = 0;
+        try {
+            w.container().image(id);
+        } catch (const Failure& f) {
+            failed = f.number();
+        }
+        QCOMPARE(failed, number);
+    }
+}
+
 QTEST_MAIN(PanelWidgetTest)

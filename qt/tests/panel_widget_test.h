@@ -23,6 +23,7 @@ private slots:
     void containerResizeIsUndone();
     void drawingWithoutPersistenceLastsUntilRepainted();
     void timersTickByThemselves();
+    void elementsAsThePanelReachesThem();
 
 private:
     QPointingDevice* touch_ = nullptr;

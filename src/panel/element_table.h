@@ -20,6 +20,11 @@ struct ElementId {
 
 enum class ElementKind : std::uint8_t { HeaderBar, Timer, FooterBar, LanguageLabel, Image, Label };
 
+// The host's own controls on the panel: the header bar, the footer key bar and the language label.
+constexpr bool isOutsideControl(ElementKind kind) {
+    return kind == ElementKind::HeaderBar || kind == ElementKind::FooterBar || kind == ElementKind::LanguageLabel;
+}
+
 enum class Artwork : std::uint8_t { None, Cloth, Bubble };
 
 // Colours in the container's notation &H00BBGGRR.

@@ -29,14 +29,17 @@ std::string_view memberPath(Member member);
 
 class ElementModel;
 
-// What a platform does around an element's property accesses: a headless platform
-// records and injects failures, a screen platform redraws. Any hook may throw.
+// What a platform does around the accesses of an element: a headless platform
+// records and injects failures, a screen platform redraws. Any hook may throw;
+// a platform overrides only what it uses.
 class ElementObserver {
 public:
     virtual ~ElementObserver() = default;
-    virtual void beforeGet(ElementModel& element, Member member) = 0;
-    virtual void beforePut(ElementModel& element, Member member, int index, const Variant& value) = 0;
-    virtual void afterPut(ElementModel& element, Member member, int index, const Variant& value) = 0;
+    // Before the container hands the element out.
+    virtual void beforeReach(ElementModel&) {}
+    virtual void beforeGet(ElementModel&, Member) {}
+    virtual void beforePut(ElementModel&, Member, int /*index*/, const Variant&) {}
+    virtual void afterPut(ElementModel&, Member, int /*index*/, const Variant&) {}
 };
 
 // An element's current properties, starting from its stored settings. Every

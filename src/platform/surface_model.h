@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <cstdint>
 #include <vector>
 
 #include "panel/element_table.h"
@@ -18,16 +18,20 @@ struct Stroke {
 
 class SurfaceModel;
 
-// What a platform does around the surface's operations; any hook may throw.
+// The operations of the panel's surface, as a platform sees them.
+enum class SurfaceOp : std::uint8_t { GetWidth, GetHeight, Width, Height, AutoRedraw, Picture, Line, Box };
+
+// What a platform does around the surface's operations; any hook may throw, and a
+// platform overrides only what it uses.
 class SurfaceObserver {
 public:
     virtual ~SurfaceObserver() = default;
-    // Before an operation: "Width", "Height", "AutoRedraw", "Picture", "Line", "Box".
-    virtual void before(SurfaceModel& surface, std::string_view operation) = 0;
-    virtual void afterSize(SurfaceModel& surface, std::string_view dimension) = 0;  // "Width" or "Height"
-    virtual void afterAutoRedraw(SurfaceModel& surface) = 0;
-    virtual void afterPicture(SurfaceModel& surface) = 0;
-    virtual void afterStroke(SurfaceModel& surface, const Stroke& stroke) = 0;
+    virtual void before(SurfaceModel&, SurfaceOp) {}
+    // After the width or the height was set: SurfaceOp::Width or SurfaceOp::Height.
+    virtual void afterSize(SurfaceModel&, SurfaceOp /*dimension*/) {}
+    virtual void afterAutoRedraw(SurfaceModel&) {}
+    virtual void afterPicture(SurfaceModel&) {}
+    virtual void afterStroke(SurfaceModel&, const Stroke&) {}
 };
 
 // The panel's surface as every platform keeps it: size in twips, persistent

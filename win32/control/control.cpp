@@ -31,7 +31,7 @@ HRESULT guarded(Body&& body) {
 
 }  // namespace
 
-Control::Control() : view_(*this), panel_(processModule(), view_), face_(*this) {
+Control::Control() : view_(*this), panel_(processModule(), view_.container()), face_(*this) {
     panel_.setPublicInterface(&face_);
 }
 

@@ -4,9 +4,9 @@
 #include <ocidl.h>
 #include <oleidl.h>
 
-#include <cmath>
 
 #include "automation/conversions.h"
+#include "platform/pixels.h"
 #include "win32/com/errors.h"
 #include "win32/com/module_state.h"
 #include "win32/com/text.h"
@@ -27,10 +27,6 @@ void registerWindowClass() {
     wc.hInstance = ModuleState::instance();
     wc.lpszClassName = WindowClass;
     classRegistered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-int pixels(float twips, float twipsPerPixel) {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / static_cast<double>(twipsPerPixel)));
 }
 
 }  // namespace
@@ -118,9 +114,8 @@ OutsideControl& OutsideControl::require() {
 }
 
 RECT OutsideControl::pixelRect() const {
-    // Both edges are rounded, so that bars which meet in twips meet on the screen.
-    return RECT{pixels(left_, twipsPerPixelX_), pixels(top_, twipsPerPixelY_), pixels(left_ + width_, twipsPerPixelX_),
-                pixels(top_ + height_, twipsPerPixelY_)};
+    const PixelRect r = sorvanel::pixelRect(left_, top_, width_, height_, twipsPerPixelX_, twipsPerPixelY_);
+    return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 void OutsideControl::place() {

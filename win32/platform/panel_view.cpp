@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "automation/failure.h"
+#include "platform/pixels.h"
 #include "win32/com/module_state.h"
 #include "win32/com/text.h"
 #include "win32/platform/artwork.h"
@@ -22,10 +23,6 @@ UINT_PTR timerIdOf(ElementName name) {
 }
 
 bool classRegistered = false;
-
-bool isOutside(ElementKind kind) {
-    return kind == ElementKind::HeaderBar || kind == ElementKind::FooterBar || kind == ElementKind::LanguageLabel;
-}
 
 // The host's classes the outside controls are made of.
 const wchar_t* progIdOf(ElementName name) {
@@ -77,10 +74,7 @@ void unregisterWindowClass() {
 
 PanelView::PanelView(PanelEvents& events)
     : events_(events), twipsPerPixelX_(screenTwipsPerPixel(true)), twipsPerPixelY_(screenTwipsPerPixel(false)),
-      surface_(static_cast<SurfaceObserver*>(this)) {
-    for (const ElementSettings& settings : ElementTable)
-        if (!isOutside(settings.kind))
-            elements_.push_back(std::make_unique<ElementModel>(settings, static_cast<ElementObserver*>(this)));
+      elements_(this, this, this) {
     memoryDc_ = CreateCompatibleDC(nullptr);
     shownSize_ = pixelSize();
     growBitmap(shownSize_);
@@ -97,39 +91,21 @@ PanelView::~PanelView() {
     if (memoryBitmap_) DeleteObject(memoryBitmap_);
 }
 
-ElementModel& PanelView::find(ElementId id, ElementKind kind) {
-    for (auto& element : elements_)
-        if (element->id() == id) {
-            if (element->kind() != kind) throw failure(err::TypeMismatch);
-            return *element;
-        }
-    throw failure(id.name == ElementName::SauberBlasen ? err::ControlArrayElementMissing : err::ObjectRequired);
-}
-
-Image& PanelView::image(ElementId id) { return find(id, ElementKind::Image); }
-Label& PanelView::label(ElementId id) { return find(id, ElementKind::Label); }
-Timer& PanelView::timer(ElementId id) { return find(id, ElementKind::Timer); }
-
-Dispatch& PanelView::element(ElementId id) {
+Dispatch& PanelView::element(ElementModel& model) {
     for (auto& control : outside_)
-        if (control->settings().id == id) return control->require();
-    for (auto& element : elements_)
-        if (element->id() == id) return *element;
-    throw failure(id.name == ElementName::SauberBlasen ? err::ControlArrayElementMissing : err::ObjectRequired);
-}
-
-int PanelView::px(float twips, float twipsPerPixel) const {
-    return static_cast<int>(std::lround(static_cast<double>(twips) / static_cast<double>(twipsPerPixel)));
+        if (control->settings().id == model.id()) return control->require();
+    // Not created yet: the host's controls come right after the window.
+    throw failure(err::ObjectNotSet);
 }
 
 SIZE PanelView::pixelSize() const {
-    return {px(surface_.currentWidth(), twipsPerPixelX_), px(surface_.currentHeight(), twipsPerPixelY_)};
+    return {pixelEdge(surface().currentWidth(), twipsPerPixelX_), pixelEdge(surface().currentHeight(), twipsPerPixelY_)};
 }
 
 SIZEL PanelView::himetricSize() const {
     // 1440 twips make an inch, 2540 HIMETRIC units too.
-    return {static_cast<LONG>(std::lround(surface_.currentWidth() * 2540.0 / 1440.0)),
-            static_cast<LONG>(std::lround(surface_.currentHeight() * 2540.0 / 1440.0))};
+    return {static_cast<LONG>(std::lround(surface().currentWidth() * 2540.0 / 1440.0)),
+            static_cast<LONG>(std::lround(surface().currentHeight() * 2540.0 / 1440.0))};
 }
 
 void PanelView::growBitmap(SIZE wanted) {
@@ -141,7 +117,7 @@ void PanelView::growBitmap(SIZE wanted) {
     if (bitmap == nullptr) throw failure(err::OutOfMemory);
     HDC dc = CreateCompatibleDC(memoryDc_);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    fill(dc, size, surface_.backColor());
+    fill(dc, size, surface().backColor());
     // What was drawn persistently stays where it was.
     if (memoryBitmap_) BitBlt(dc, 0, 0, bitmapSize_.cx, bitmapSize_.cy, memoryDc_, 0, 0, SRCCOPY);
     SelectObject(dc, old);
@@ -157,14 +133,14 @@ void PanelView::growBitmap(SIZE wanted) {
 }
 
 void PanelView::repaintBackground() {
-    fill(memoryDc_, bitmapSize_, surface_.backColor());
-    if (auto* picture = dynamic_cast<const Win32Picture*>(surface_.picture().get())) picture->draw(memoryDc_, 0, 0);
-    for (const Stroke& stroke : surface_.persistentStrokes()) drawStroke(memoryDc_, stroke);
+    fill(memoryDc_, bitmapSize_, surface().backColor());
+    if (auto* picture = dynamic_cast<const Win32Picture*>(surface().picture().get())) picture->draw(memoryDc_, 0, 0);
+    for (const Stroke& stroke : surface().persistentStrokes()) drawStroke(memoryDc_, stroke);
 }
 
 void PanelView::drawStroke(HDC dc, const Stroke& s) const {
-    const int x1 = px(s.x1, twipsPerPixelX_), y1 = px(s.y1, twipsPerPixelY_);
-    const int x2 = px(s.x2, twipsPerPixelX_), y2 = px(s.y2, twipsPerPixelY_);
+    const int x1 = pixelEdge(s.x1, twipsPerPixelX_), y1 = pixelEdge(s.y1, twipsPerPixelY_);
+    const int x2 = pixelEdge(s.x2, twipsPerPixelX_), y2 = pixelEdge(s.y2, twipsPerPixelY_);
     HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(s.color));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     if (s.kind == Stroke::Kind::Line) {
@@ -182,15 +158,15 @@ void PanelView::drawStroke(HDC dc, const Stroke& s) const {
 }
 
 RECT PanelView::pixelRect(const ElementModel& e) const {
-    const int left = px(e.left(), twipsPerPixelX_), top = px(e.top(), twipsPerPixelY_);
-    return RECT{left, top, left + px(e.width(), twipsPerPixelX_), top + px(e.height(), twipsPerPixelY_)};
+    const PixelRect r = sorvanel::pixelRect(e.left(), e.top(), e.width(), e.height(), twipsPerPixelX_, twipsPerPixelY_);
+    return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 void PanelView::drawElements(HDC dc) const {
     // Bubbles first, the cloth over them, the countdown over everything.
     for (ElementName layer : {ElementName::SauberBlasen, ElementName::Lappen, ElementName::Countdown}) {
         for (const auto& e : elements_) {
-            if (e->id().name != layer || !e->visible()) continue;
+            if (isOutsideControl(e->kind()) || e->id().name != layer || !e->visible()) continue;
             const RECT r = pixelRect(*e);
             if (e->kind() == ElementKind::Image) {
                 drawArtwork(dc, e->settings().picture, r);
@@ -248,17 +224,13 @@ void PanelView::afterPut(ElementModel& element, Member member, int, const Varian
 }
 
 void PanelView::invalidateElement(const ElementModel& element) {
-    const auto index = static_cast<std::size_t>(
-        std::find_if(elements_.begin(), elements_.end(), [&](const auto& e) { return e.get() == &element; }) -
-        elements_.begin());
-    if (shownRects_.size() != elements_.size()) shownRects_.assign(elements_.size(), RECT{0, 0, 0, 0});
-    RECT& shown = shownRects_[index];
+    RECT& shown = shownRects_[*ElementSet::slot(element.id())];
     if (window_ && !IsRectEmpty(&shown)) InvalidateRect(window_, &shown, FALSE);
     shown = element.visible() ? pixelRect(element) : RECT{0, 0, 0, 0};
     if (window_ && !IsRectEmpty(&shown)) InvalidateRect(window_, &shown, FALSE);
 }
 
-void PanelView::afterSize(SurfaceModel&, std::string_view) {
+void PanelView::afterSize(SurfaceModel&, SurfaceOp) {
     const SIZE size = pixelSize();
     if (size.cx == shownSize_.cx && size.cy == shownSize_.cy) return;
     shownSize_ = size;
@@ -313,7 +285,7 @@ void PanelView::createWindow() {
 
 void PanelView::createOutsideControls() {
     for (const ElementSettings& settings : ElementTable) {
-        if (!isOutside(settings.kind)) continue;
+        if (!isOutsideControl(settings.kind)) continue;
         outside_.push_back(std::make_unique<OutsideControl>(settings, progIdOf(settings.id.name), window_,
                                                             twipsPerPixelX_, twipsPerPixelY_));
         OutsideControl& control = *outside_.back();

@@ -8,6 +8,7 @@
 
 #include "platform/container.h"
 #include "platform/element_model.h"
+#include "platform/element_set.h"
 #include "win32/platform/footer_events.h"
 #include "win32/platform/outside_control.h"
 #include "platform/surface_model.h"
@@ -28,21 +29,16 @@ public:
 // host's three controls as child windows of it. The window exists from the start, so
 // that the outside controls do; until a container places it, it is parked in a hidden
 // window of its own, and it goes back there when the container lets it go.
-class PanelView : public Container, private ElementObserver, private SurfaceObserver {
+class PanelView : private ElementObserver, private SurfaceObserver, private OutsideElements {
 public:
     explicit PanelView(PanelEvents& events);
     ~PanelView() override;
     PanelView(const PanelView&) = delete;
     PanelView& operator=(const PanelView&) = delete;
 
-    // Container.
-    Surface& surface() override { return surface_; }
-    Image& image(ElementId id) override;
-    Label& label(ElementId id) override;
-    Timer& timer(ElementId id) override;
-    Dispatch& element(ElementId id) override;
-
-    SurfaceModel& surfaceModel() { return surface_; }
+    // What the panel is given as its container.
+    Container& container() { return elements_; }
+    SurfaceModel& surfaceModel() { return elements_.surfaceModel(); }
 
     // The size of the panel in pixels, and in HIMETRIC for OLE.
     SIZE pixelSize() const;
@@ -69,20 +65,17 @@ public:
 
 private:
     // ElementObserver
-    void beforeGet(ElementModel&, Member) override {}
-    void beforePut(ElementModel&, Member, int, const Variant&) override {}
     void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
     // SurfaceObserver
-    void before(SurfaceModel&, std::string_view) override {}
-    void afterSize(SurfaceModel& surface, std::string_view dimension) override;
-    void afterAutoRedraw(SurfaceModel&) override {}
+    void afterSize(SurfaceModel& surface, SurfaceOp dimension) override;
     void afterPicture(SurfaceModel& surface) override;
     void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
+    // OutsideElements: the host's controls answer for their elements.
+    Dispatch& element(ElementModel& model) override;
 
+    const SurfaceModel& surface() const { return elements_.surfaceModel(); }
     void createWindow();
     void createOutsideControls();
-    ElementModel& find(ElementId id, ElementKind kind);
-    int px(float twips, float twipsPerPixel) const;
     void growBitmap(SIZE wanted);
     void repaintBackground();
     void drawStroke(HDC dc, const Stroke& stroke) const;
@@ -100,8 +93,7 @@ private:
     PanelEvents& events_;
     float twipsPerPixelX_;
     float twipsPerPixelY_;
-    SurfaceModel surface_;
-    std::vector<std::unique_ptr<ElementModel>> elements_;
+    ElementSet elements_;
     std::vector<std::unique_ptr<OutsideControl>> outside_;
     com::Ref<FooterEvents> footerEvents_;
     HWND parking_ = nullptr;
@@ -113,7 +105,7 @@ private:
     HGDIOBJ originalBitmap_ = nullptr;
     SIZE bitmapSize_{0, 0};
     SIZE shownSize_{0, 0};
-    std::vector<RECT> shownRects_;  // per element, where it was last drawn; empty when hidden
+    std::array<RECT, ElementSet::Size> shownRects_{};  // by the element's slot, where it was last drawn; empty when hidden
 };
 
 // Removes the panel's window class when the module is unloaded.
