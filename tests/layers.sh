@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# layers.sh SOURCE_DIR
+# Checks which folder may include which: the core only itself; the host library the
+# core; each platform the core, the host library and itself; the programs, tests and
+# measures anything but the Windows platform, which only its own build compiles.
+set -u
+top=$1
+core="automation errors geometry host ini panel platform"
+allowed() {
+  case $1 in
+    src) echo "$core" ;;
+    hosts) echo "$core hosts" ;;
+    headless | qt | win32) echo "$core hosts $1" ;;
+    app | tests | bench | fuzz) echo "$core hosts headless qt app" ;;
+  esac
+}
+status=0
+for folder in src hosts headless qt win32 app tests bench fuzz; do
+  ok=" $(allowed "$folder") "
+  while IFS=: read -r file line include; do
+    first=${include%%/*}
+    if [[ $ok != *" $first "* ]]; then
+      echo "$file:$line: $folder/ may not include \"$include\""
+      status=1
+    fi
+  done < <(cd "$top" && grep -rnoE --include='*.cpp' --include='*.h' '^#include "[^"]+/[^"]+"' "$folder" |
+           sed -E 's/#include "([^"]+)"/\1/')
+done
+exit $status
