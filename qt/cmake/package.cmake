@@ -1,6 +1,7 @@
 # The installed package: find_package(Sorvanel) gives Sorvanel::core (the
-# control, the host-service interfaces, the platform interfaces) and
-# Sorvanel::qt (the panel widget and the Qt platform).
+# control, the host-service interfaces, the platform interfaces), Sorvanel::qt
+# (the panel widget and the Qt platform) and Sorvanel::hosts (the file tree,
+# the host's services and messenger, the language tables).
 include(CMakePackageConfigHelpers)
 
 set_target_properties(sorvanel_core PROPERTIES EXPORT_NAME core)
@@ -14,7 +15,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/
   PATTERN "headless" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/hosts/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/sorvanel/hosts
-  FILES_MATCHING PATTERN "*.h")
+  FILES_MATCHING PATTERN "*.h"
+  PATTERN "tests" EXCLUDE)
 install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/sorvanel/qt)
 
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Sorvanel)
