@@ -88,13 +88,13 @@ class HeadlessHostService : public TreeHostService {
 public:
     explicit HeadlessHostService(HeadlessPlatform& p)
         : TreeHostService(p.setup.tree, [&p](std::int32_t number) { p.executed.push_back(number); }), p_(p) {}
-    void ExecuteFunction(std::int32_t number) override {
-        recorded(p_, "HostService.ExecuteFunction", {number}, [&] { TreeHostService::ExecuteFunction(number); });
-        if (p_.onExecute) p_.onExecute(number);
-    }
     std::string ResolveFileName(const std::string& name) override {
         return recorded(p_, "HostService.ResolveFileName", {name},
                         [&] { return TreeHostService::ResolveFileName(name); });
+    }
+    void ExecuteFunction(std::int32_t number) override {
+        recorded(p_, "HostService.ExecuteFunction", {number}, [&] { TreeHostService::ExecuteFunction(number); });
+        if (p_.onExecute) p_.onExecute(number);
     }
 
 private:

@@ -12,10 +12,9 @@ namespace sorvanel {
 // One report as the error messenger took it from ErrMessage.
 struct Report {
     double number = 0;
+    std::string numberAsWritten;  // "13", or what came in the number's place
     std::string description, source, procedure;
     bool firstReport = false;
-    // The number as the caller wrote it: "13", or what came in its place.
-    std::string numberAsWritten;
 };
 
 // ErrMessage's arguments (number, description, source, procedure, firstReport) as a report.

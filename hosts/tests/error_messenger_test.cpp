@@ -16,17 +16,17 @@ TEST(ErrorMessenger, ReadsEveryReportWhateverItsArguments) {
     } cases[] = {
         {"as the panel writes it",
          {13.0, "Type mismatch", "Sorvanel", "UserControl_Initialize", Boolean{true}},
-         {13, "Type mismatch", "Sorvanel", "UserControl_Initialize", true, "13"}},
+         {13, "13", "Type mismatch", "Sorvanel", "UserControl_Initialize", true}},
         {"numbers and truth of other kinds",
          {std::int32_t{75}, "Path/File access error", "HostService", "OpenIni", std::int16_t{0}},
-         {75, "Path/File access error", "HostService", "OpenIni", false, "75"}},
-        {"a number as text", {"52", "d", "s", "p", std::int16_t{-1}}, {52, "d", "s", "p", true, "52"}},
+         {75, "75", "Path/File access error", "HostService", "OpenIni", false}},
+        {"a number as text", {"52", "d", "s", "p", std::int16_t{-1}}, {52, "52", "d", "s", "p", true}},
         {"values that are no text",
          {Null{}, Object{}, Null{}, 2.5, Null{}},
-         {0, "Object", "Null", "2.5", false, "Null"}},
-        {"a number that is none", {"abc", "", "", "", "maybe"}, {0, "", "", "", false, "abc"}},
-        {"arguments missing", {Null{}, Object{}}, {0, "Object", "?", "?", false, "Null"}},
-        {"no arguments", {}, {0, "?", "?", "?", false, "?"}},
+         {0, "Null", "Object", "Null", "2.5", false}},
+        {"a number that is none", {"abc", "", "", "", "maybe"}, {0, "abc", "", "", "", false}},
+        {"arguments missing", {Null{}, Object{}}, {0, "Null", "Object", "?", "?", false}},
+        {"no arguments", {}, {0, "?", "?", "?", "?", false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -41,7 +41,7 @@ TEST(ErrorMessenger, ReadsEveryReportWhateverItsArguments) {
 }
 
 TEST(ErrorMessenger, WritesAReportAsOneLine) {
-    Report r{13, "Type mismatch", "Sorvanel", "UserControl_Initialize", true, "13"};
+    Report r{13, "13", "Type mismatch", "Sorvanel", "UserControl_Initialize", true};
     EXPECT_EQ(reportLine(r), "error 13 \"Type mismatch\" from Sorvanel in UserControl_Initialize (first report)");
     r.firstReport = false;
     r.numberAsWritten = "Null";
