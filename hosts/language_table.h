@@ -14,7 +14,7 @@ struct IndexString {
     std::string module, entry;
 };
 
-// "@Sorvanel.0" gives module "Sorvanel" and entry "0" (the last dot parts them); nothing for
+// "@Sorvanel.0" gives module "Sorvanel" and entry "0" (the last dot divides them); nothing for
 // a text without the "@", a module or an entry, which a label shows as it is.
 std::optional<IndexString> parseIndexString(std::string_view text);
 

@@ -17,7 +17,7 @@ TEST(IndexString, NamesModuleAndEntry) {
     } cases[] = {
         {"@Sorvanel.0", "Sorvanel", "0"},
         {"@M.1", "M", "1"},
-        {"@Lang.Lib.12", "Lang.Lib", "12"},  // the last dot parts module and entry
+        {"@Lang.Lib.12", "Lang.Lib", "12"},  // the last dot divides module and entry
         {"Sorvanel.0", nullptr, nullptr},
         {"@Sorvanel", nullptr, nullptr},
         {"@.0", nullptr, nullptr},
@@ -60,7 +60,7 @@ TEST(LanguageTable, FindsTheEntryOfTheSection) {
         {"a section that comes twice", "[en]\n0=a\n[de]\n1=b\n[en]\n1=c\n", "en", "1", "c"},
         {"UTF-8 with byte order mark", "\xEF\xBB\xBF[fr]\n0=Nettoyage de l'\xC3\xA9" "cran\n", "fr", "0",
          "Nettoyage de l'\xC3\xA9" "cran"},
-        {"a byte order mark inside is part of the line", "[en]\n\xEF\xBB\xBF" "0=x\n", "en", "0", nullptr},
+        {"a byte order mark inside belongs to its line", "[en]\n\xEF\xBB\xBF" "0=x\n", "en", "0", nullptr},
         {"empty table", "", "en", "0", nullptr},
     };
     for (const Case& c : cases) {
