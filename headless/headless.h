@@ -14,6 +14,7 @@
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
 #include "platform/element_set.h"
+#include "hosts/error_messenger.h"
 #include "hosts/file_tree.h"
 #include "headless/effect_log.h"
 #include "headless/faults.h"
@@ -29,13 +30,6 @@ struct HostSetup {
     float twipsPerPixelX = 15;
     float twipsPerPixelY = 15;
     std::vector<float> randoms;                 // handed out first, then a fixed-seed generator
-};
-
-// A report as the stand-in messenger received it.
-struct Report {
-    double number;
-    std::string description, source, procedure;
-    bool firstReport;
 };
 
 // The platform services in memory: every effect goes to the log, every

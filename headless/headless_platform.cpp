@@ -1,9 +1,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "automation/conversions.h"
 #include "automation/failure.h"
 #include "headless/headless.h"
+#include "hosts/map_parameter_service.h"
+#include "hosts/tree_host_service.h"
 #include "platform/std_files.h"
 
 namespace sorvanel {
@@ -66,65 +67,52 @@ void created(HeadlessPlatform& p, const char* component) {
     p.log.add(std::move(e));
 }
 
-class HeadlessParameterService : public ParameterService {
+// The shared services, each call recorded and passed through the fault plan.
+class HeadlessParameterService : public MapParameterService {
 public:
-    explicit HeadlessParameterService(HeadlessPlatform& p) : p_(p) {}
+    explicit HeadlessParameterService(HeadlessPlatform& p) : MapParameterService(p.setup.parameters), p_(p) {}
     std::int16_t SetParameter(const std::string& name, Variant& value) override {
-        return recorded(p_, "ParameterService.SetParameter", {name, value}, [&] {
-            p_.setup.parameters[name] = value;
-            return std::int16_t{0};
-        });
+        return recorded(p_, "ParameterService.SetParameter", {name, value},
+                        [&] { return MapParameterService::SetParameter(name, value); });
     }
     Variant GetParameter(const std::string& name) override {
-        return recorded(p_, "ParameterService.GetParameter", {name}, [&] {
-            auto it = p_.setup.parameters.find(name);
-            return it == p_.setup.parameters.end() ? Variant() : it->second;
-        });
+        return recorded(p_, "ParameterService.GetParameter", {name},
+                        [&] { return MapParameterService::GetParameter(name); });
     }
 
 private:
     HeadlessPlatform& p_;
 };
 
-class HeadlessHostService : public HostService {
+class HeadlessHostService : public TreeHostService {
 public:
-    explicit HeadlessHostService(HeadlessPlatform& p) : p_(p) {}
+    explicit HeadlessHostService(HeadlessPlatform& p)
+        : TreeHostService(p.setup.tree, [&p](std::int32_t number) { p.executed.push_back(number); }), p_(p) {}
+    std::string ResolveFileName(const std::string& name) override {
+        return recorded(p_, "HostService.ResolveFileName", {name},
+                        [&] { return TreeHostService::ResolveFileName(name); });
+    }
     void ExecuteFunction(std::int32_t number) override {
-        recorded(p_, "HostService.ExecuteFunction", {number}, [&] { p_.executed.push_back(number); });
+        recorded(p_, "HostService.ExecuteFunction", {number}, [&] { TreeHostService::ExecuteFunction(number); });
         if (p_.onExecute) p_.onExecute(number);
     }
-    std::string ResolveFileName(const std::string& name) override {
-        return recorded(p_, "HostService.ResolveFileName", {name}, [&] {
-            if (!p_.setup.tree) throw failure(err::FileNotFound, "HostService");
-            return p_.setup.tree->resolve(name);
-        });
-    }
 
 private:
     HeadlessPlatform& p_;
 };
 
-class HeadlessMessenger : public Dispatch {
+// Takes ErrMessage with its five arguments and CloseMe with none.
+class HeadlessMessenger : public ErrorMessenger {
 public:
-    explicit HeadlessMessenger(HeadlessPlatform& p) : p_(p) {}
-    std::string className() override { return "ErrorMessenger"; }
-    Variant get(std::string_view, std::span<const Variant>) override { throw failure(err::MemberNotSupported, "ErrorMessenger"); }
-    void put(std::string_view, std::span<const Variant>, const Variant&) override {
-        throw failure(err::MemberNotSupported, "ErrorMessenger");
-    }
+    explicit HeadlessMessenger(HeadlessPlatform& p)
+        : ErrorMessenger([&p](const Report& r) { p.reports.push_back(r); }, [&p] { ++p.closeCalls; }), p_(p) {}
     Variant call(std::string_view method, std::span<Variant> args) override {
-        if (method == "ErrMessage" && args.size() == 5) {
-            recorded(p_, "ErrorMessenger.ErrMessage", {args.begin(), args.end()}, [&] {
-                p_.reports.push_back({toDouble(args[0]), toText(args[1]), toText(args[2]), toText(args[3]),
-                                      toBoolean(args[4])});
-            });
-            return {};
-        }
-        if (method == "CloseMe" && args.empty()) {
-            recorded(p_, "ErrorMessenger.CloseMe", {}, [&] { ++p_.closeCalls; });
-            return {};
-        }
-        throw failure(err::MemberNotSupported, "ErrorMessenger");
+        const char* target = method == "ErrMessage" && args.size() == 5 ? "ErrorMessenger.ErrMessage"
+                             : method == "CloseMe" && args.empty()       ? "ErrorMessenger.CloseMe"
+                                                                         : nullptr;
+        if (!target) throw failure(err::MemberNotSupported, "ErrorMessenger");
+        recorded(p_, target, {args.begin(), args.end()}, [&] { ErrorMessenger::call(method, args); });
+        return {};
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     std::int32_t exitFunction() const;
 
     std::map<std::string, Variant> parameters;
-    const FileTree tree;
+    const std::optional<FileTree> tree;  // never empty: the program starts only with a tree
     std::vector<std::int32_t> executed;
     // Called when the exit function is executed.
     std::function<void()> onExit;

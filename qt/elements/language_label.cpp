@@ -3,48 +3,13 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStringList>
 
+#include "hosts/font_class.h"
+#include "hosts/language_table.h"
 #include "qt/elements/touch.h"
 #include "qt/elements/pixels.h"
 
 namespace sorvanel::qt {
-namespace {
-
-struct FontClass {
-    double size = 0;
-    std::string family;
-};
-
-// "19LSU": the point size, then the family's short name.
-FontClass parseFontClass(const std::string& name) {
-    std::size_t digits = 0;
-    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-    FontClass c;
-    if (digits > 0 && digits <= 4) c.size = std::stod(name.substr(0, digits));
-    const std::string code = name.substr(digits);
-    if (code == "LSU") c.family = "Lucida Sans Unicode";
-    return c;
-}
-
-}  // namespace
-
-std::optional<QString> tableEntry(const QByteArray& table, const QString& section, const QString& entry) {
-    const QStringList lines = QString::fromUtf8(table).split(QLatin1Char('\n'));
-    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
-    const QString prefix = entry + QLatin1Char('=');
-    bool inSection = false;
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-        if (line.startsWith(QLatin1Char('['))) {
-            inSection = line.compare(header, Qt::CaseInsensitive) == 0;
-        } else if (inSection && line.startsWith(prefix, Qt::CaseInsensitive)) {
-            return line.mid(prefix.size());
-        }
-    }
-    return std::nullopt;
-}
 
 LanguageLabel::LanguageLabel(const ElementModel& model, QtHost& host, QWidget* parent)
     : QWidget(parent), model_(model), host_(host) {
@@ -53,20 +18,14 @@ LanguageLabel::LanguageLabel(const ElementModel& model, QtHost& host, QWidget* p
 }
 
 QString LanguageLabel::lookUp(const std::string& indexString) {
-    const QString index = QString::fromStdString(indexString);
-    const qsizetype dot = index.lastIndexOf(QLatin1Char('.'));
-    if (!index.startsWith(QLatin1Char('@')) || dot < 2) return index;
-    const QString module = index.mid(1, dot - 1), entry = index.mid(dot + 1);
-    try {
+    const TableReader read = [this](const std::string& tableName) -> std::optional<std::string> {
         auto service = host_.createHostService();
-        if (!service) return index;
-        QFile file(QString::fromStdString(service->ResolveFileName("Language\\" + module.toStdString() + ".lang")));
-        if (!file.open(QIODevice::ReadOnly)) return index;
-        if (auto text = tableEntry(file.readAll(), QString::fromStdString(host_.language()), entry)) return *text;
-    } catch (...) {
-        // A host that cannot resolve the table leaves the index string showing.
-    }
-    return index;
+        if (!service) return std::nullopt;
+        QFile file(QString::fromStdString(service->ResolveFileName(tableName)));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return file.readAll().toStdString();
+    };
+    return QString::fromStdString(languageText(indexString, host_.language(), read));
 }
 
 void LanguageLabel::refresh() {
@@ -81,9 +40,9 @@ void LanguageLabel::refresh() {
 }
 
 QFont LanguageLabel::textFont() const {
-    FontClass c = parseFontClass(model_.fontClass());
-    return fontOf(c.family.empty() ? model_.fontName() : c.family, c.size > 0 ? c.size : model_.fontSize(),
-                  model_.fontBold());
+    if (const auto named = parseFontClass(model_.fontClass()))
+        return fontOf(named->family, named->points, model_.fontBold());
+    return fontOf(model_.fontName(), model_.fontSize(), model_.fontBold());
 }
 
 bool LanguageLabel::rightToLeft() const { return model_.alignment() >= 3 && model_.alignment() <= 5; }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
+#include <string>
 
-#include <QByteArray>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -43,8 +42,5 @@ private:
     std::string shownIndex_;
     QString text_;
 };
-
-// The text of entry in section of a table in INI form (UTF-8); nothing when either is missing.
-std::optional<QString> tableEntry(const QByteArray& table, const QString& section, const QString& entry);
 
 }  // namespace sorvanel::qt

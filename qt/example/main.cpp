@@ -3,51 +3,47 @@
 #include <QApplication>
 #include <cstdio>
 #include <map>
+#include <optional>
 
-#include "automation/failure.h"
 #include "module.h"
-#include "hosts/file_tree.h"
+#include "hosts/error_messenger.h"
+#include "hosts/map_parameter_service.h"
+#include "hosts/tree_host_service.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
 
 using namespace sorvanel;
 
-class Host : public qt::QtHost, public ParameterService, public HostService {
+class Host : public qt::QtHost {
 public:
-    explicit Host(const char* tree) : tree_(tree) {}
+    explicit Host(const char* tree) : tree_(FileTree(tree)) {}
 
-    // The host outlives the panel, so it hands out references to itself.
-    std::shared_ptr<ParameterService> createParameterService() override { return {this, [](auto*) {}}; }
-    std::shared_ptr<HostService> createHostService() override { return {this, [](auto*) {}}; }
-    // Without a messenger, reports go to lastResort: standard error.
-    Object createErrorMessenger() override { throw failure(err::CannotCreateObject); }
+    std::shared_ptr<ParameterService> createParameterService() override { return parameters_; }
+    std::shared_ptr<HostService> createHostService() override { return functions_; }
+    Object createErrorMessenger() override {
+        auto writeLine = [](const Report& r) { std::fprintf(stderr, "%s\n", reportLine(r).c_str()); };
+        return std::make_shared<ErrorMessenger>(writeLine);  // each report as one line on standard error
+    }
 
-    std::int16_t SetParameter(const std::string& name, Variant& value) override {
-        parameters_[name] = value;
-        return 0;
-    }
-    Variant GetParameter(const std::string& name) override {
-        auto it = parameters_.find(name);
-        return it == parameters_.end() ? Variant() : it->second;
-    }
-    void ExecuteFunction(std::int32_t number) override {
+private:
+    static void execute(std::int32_t number) {
         std::printf("function %d\n", number);
         if (number == 3 * 100 + 1011) QApplication::quit();  // the exit key of machine 3
     }
-    std::string ResolveFileName(const std::string& name) override { return tree_.resolve(name); }
 
-private:
-    FileTree tree_;
-    std::map<std::string, Variant> parameters_{{param::Resolution, std::int32_t{1024}},
-                                               {param::CurrentMachine, std::int32_t{3}}};
+    std::map<std::string, Variant> values_{{param::Resolution, std::int32_t{1024}},
+                                           {param::CurrentMachine, std::int32_t{3}}};
+    std::optional<FileTree> tree_;
+    std::shared_ptr<ParameterService> parameters_ = std::make_shared<MapParameterService>(values_);
+    std::shared_ptr<HostService> functions_ = std::make_shared<TreeHostService>(tree_, execute);
 };
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    Host host(argc > 1 ? argv[1] : ".");
-    qt::QtPlatform platform(host);
-    Module module(platform);
-    qt::PanelWidget panel(module, host);
-    panel.show();
+    Host host(argc > 1 ? argv[1] : ".");   // e.g. /opt/sorvanel/share/sorvanel/tree
+    qt::QtPlatform platform(host);          // the screen, pictures, message boxes
+    Module module(platform);                // what all panels of the process share
+    qt::PanelWidget panel(module, host);    // runs the panel's start-up
+    panel.show();                           // and its show event
     return application.exec();
 }

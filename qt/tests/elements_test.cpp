@@ -41,31 +41,6 @@ int pixelsOf(const QImage& img, const QRect& r, QColor colour) {
 
 void ElementsTest::initTestCase() { touch_ = QTest::createTouchDevice(); }
 
-void ElementsTest::tableEntry_data() {
-    QTest::addColumn<QByteArray>("table");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("expected");  // "-" for none
-    const QByteArray t = "; note\r\n[de]\r\n0=Bildschirmreinigung\r\n[en]\r\n00=zero zero\r\n0=Screen cleaning\r\n1= spaced \r\n[fr]\r\n";
-    QTest::newRow("entry of the section") << t << "en" << "0" << "Screen cleaning";
-    QTest::newRow("section and entry in any case") << t << "DE" << "0" << "Bildschirmreinigung";
-    QTest::newRow("value untrimmed, line end dropped") << t << "en" << "1" << " spaced ";
-    QTest::newRow("not an entry of the next section") << t << "de" << "1" << "-";
-    QTest::newRow("empty section") << t << "fr" << "0" << "-";
-    QTest::newRow("no such section") << t << "ar" << "0" << "-";
-    QTest::newRow("UTF-8 with byte order mark") << QByteArray("\xEF\xBB\xBF[fr]\n0=Nettoyage de l'\xC3\xA9" "cran\n")
-                                                << "fr" << "0" << QString::fromUtf8("Nettoyage de l'écran");
-}
-
-void ElementsTest::tableEntry() {
-    QFETCH(QByteArray, table);
-    QFETCH(QString, section);
-    QFETCH(QString, entry);
-    QFETCH(QString, expected);
-    const auto found = qt::tableEntry(table, section, entry);
-    QCOMPARE(found ? *found : QString("-"), expected);
-}
-
 void ElementsTest::headingText_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("withTree");

@@ -9,8 +9,6 @@ class ElementsTest : public QObject {
 
 private slots:
     void initTestCase();
-    void tableEntry_data();
-    void tableEntry();
     void headingText_data();
     void headingText();
     void headingAlignment_data();

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "automation/conversions.h"
-#include "automation/failure.h"
 #include "module.h"
+#include "hosts/error_messenger.h"
 #include "hosts/file_tree.h"
+#include "hosts/map_parameter_service.h"
+#include "hosts/tree_host_service.h"
 #include "qt/host.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
@@ -28,50 +29,15 @@ public:
     std::vector<std::string> messages;  // message boxes nobody could close
 
     std::shared_ptr<ParameterService> createParameterService() override {
-        struct Service : ParameterService {
-            TestHost& host;
-            explicit Service(TestHost& h) : host(h) {}
-            std::int16_t SetParameter(const std::string& name, Variant& value) override {
-                host.parameters[name] = value;
-                return 0;
-            }
-            Variant GetParameter(const std::string& name) override {
-                auto it = host.parameters.find(name);
-                return it == host.parameters.end() ? Variant() : it->second;
-            }
-        };
-        return std::make_shared<Service>(*this);
+        return std::make_shared<MapParameterService>(parameters);
     }
-
     std::shared_ptr<HostService> createHostService() override {
-        struct Service : HostService {
-            TestHost& host;
-            explicit Service(TestHost& h) : host(h) {}
-            void ExecuteFunction(std::int32_t number) override { host.executed.push_back(number); }
-            std::string ResolveFileName(const std::string& name) override {
-                if (!host.tree) throw failure(err::FileNotFound, "HostService");
-                return host.tree->resolve(name);
-            }
-        };
-        return std::make_shared<Service>(*this);
+        return std::make_shared<TreeHostService>(tree, [this](std::int32_t number) { executed.push_back(number); });
     }
-
     Object createErrorMessenger() override {
-        struct Messenger : Dispatch {
-            TestHost& host;
-            explicit Messenger(TestHost& h) : host(h) {}
-            std::string className() override { return "ErrorMessenger"; }
-            Variant get(std::string_view, std::span<const Variant>) override { throw failure(err::MemberNotSupported); }
-            void put(std::string_view, std::span<const Variant>, const Variant&) override {
-                throw failure(err::MemberNotSupported);
-            }
-            Variant call(std::string_view method, std::span<Variant> args) override {
-                if (method == "ErrMessage")
-                    host.reports.push_back(toText(args[3]) + ": " + toText(args[0]) + " " + toText(args[1]));
-                return {};
-            }
-        };
-        return std::make_shared<Messenger>(*this);
+        return std::make_shared<ErrorMessenger>([this](const Report& r) {
+            reports.push_back(r.procedure + ": " + r.numberAsWritten + " " + r.description);
+        });
     }
 
     std::string language() override { return hostLanguage; }
