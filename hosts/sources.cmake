@@ -1,0 +1,10 @@
+# The host library's sources, relative to hosts/: the one list the native build and
+# the Windows build both compile.
+set(SORVANEL_HOSTS_SOURCES
+  error_messenger.cpp
+  file_tree.cpp
+  font_class.cpp
+  language_table.cpp
+  map_parameter_service.cpp
+  tree_host_service.cpp
+)
