@@ -6,9 +6,9 @@
 
 #include "win32/com/errors.h"
 #include "win32/com/guids.h"
+#include "win32/com/misc_status.h"
 #include "win32/com/variant.h"
 #include "win32/control/connection_point.h"
-#include "win32/control/misc_status.h"
 #include "win32/control/process_module.h"
 #include "win32/control/type_library.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "win32/com/enumerator.h"
+#include "win32/com/misc_status.h"
 #include "win32/com/object.h"
 #include "win32/kit/kit_module.h"
 
@@ -65,9 +66,6 @@ public:
 HWND createStandInWindow(const wchar_t* windowClass, WindowOwner& owner, HWND parent, const RECT& r);
 // Removes the window classes when the module is unloaded.
 void unregisterStandInClasses();
-
-inline constexpr DWORD StandInMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                                           OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
 
 // Derived provides static constexpr const wchar_t* WindowClass, paint(HDC, const RECT&),
 // and bool message(UINT, WPARAM, LPARAM, LRESULT&) for the window messages it takes.
@@ -181,7 +179,7 @@ public:
     }
     STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override {
         if (status == nullptr) return E_POINTER;
-        *status = StandInMiscStatus;
+        *status = win32::ControlMiscStatus;
         return S_OK;
     }
     STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
