@@ -8,7 +8,7 @@
 #include "win32/com/guids.h"
 #include "win32/com/misc_status.h"
 #include "win32/com/variant.h"
-#include "win32/control/connection_point.h"
+#include "win32/com/connection_point.h"
 #include "win32/control/process_module.h"
 #include "win32/control/type_library.h"
 
@@ -366,20 +366,11 @@ STDMETHODIMP Control::GetSizeMax(ULARGE_INTEGER* size) {
 // ---- IConnectionPointContainer ------------------------------------------------------------
 
 STDMETHODIMP Control::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    if (points == nullptr) return E_POINTER;
-    *points = nullptr;
-    com::Ref<IConnectionPoint> point = com::Ref<IConnectionPoint>::adopt(ConnectionPoint::create(*this));
-    if (!point) return E_OUTOFMEMORY;
-    *points = ConnectionPointEnumerator::create(std::vector<IConnectionPoint*>{point.get()});
-    return *points ? S_OK : E_OUTOFMEMORY;
+    return com::enumConnectionPoints(this, sinks_, points);
 }
 
 STDMETHODIMP Control::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
-    if (point == nullptr) return E_POINTER;
-    *point = nullptr;
-    if (!IsEqualIID(iid, DIID___Sorvanel)) return CONNECT_E_NOCONNECTION;
-    *point = ConnectionPoint::create(*this);
-    return *point ? S_OK : E_OUTOFMEMORY;
+    return com::findConnectionPoint(this, sinks_, iid, point);
 }
 
 // ---- IProvideClassInfo2 --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "win32/com/event_sinks.h"
 #include "win32/com/object.h"
 #include "panel/sorvanel.h"
 #include "win32/platform/panel_view.h"
@@ -131,14 +132,6 @@ public:
     STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
     STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override;
 
-    // The sinks advised on the event interface, kept for the connection point.
-    struct Sink {
-        DWORD cookie;
-        com::Ref<IUnknown> sink;
-    };
-    std::vector<Sink>& sinks() { return sinks_; }
-    DWORD nextCookie() { return ++lastCookie_; }
-
     ~Control() override;
 
 private:
@@ -180,8 +173,8 @@ private:
     bool shown_ = false;
     bool initialized_ = false;
     bool resizing_ = false;
-    std::vector<Sink> sinks_;
-    DWORD lastCookie_ = 0;
+    // The panel raises no events: sinks are only kept until they are unadvised.
+    com::EventSinks sinks_{DIID___Sorvanel};
 };
 
 }  // namespace sorvanel::win32

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "win32/com/enumerator.h"
+#include "win32/com/connection_point.h"
 #include "win32/com/misc_status.h"
 #include "win32/com/object.h"
 #include "win32/kit/kit_module.h"
@@ -19,41 +19,6 @@
 namespace sorvanel::kit {
 
 using win32::com::Ref;
-
-// The sinks of one event interface, and the connection point that hands them in.
-struct EventSinks {
-    struct Sink {
-        DWORD cookie;
-        Ref<IDispatch> sink;
-    };
-    IID events = IID_NULL;
-    std::vector<Sink> sinks;
-    DWORD lastCookie = 0;
-
-    // Calls the event on every sink; arguments come last to first, as Invoke takes them.
-    void fire(DISPID id, VARIANT* arguments, UINT count);
-};
-
-class ConnectionPoint final : public win32::com::Object<ConnectionPoint, IConnectionPoint> {
-public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<ConnectionPoint, IConnectionPoint>()};
-        return table;
-    }
-    // The point keeps its container alive, as a client that holds it expects.
-    ConnectionPoint(IConnectionPointContainer* container, EventSinks& sinks) : container_(container), sinks_(sinks) {}
-
-    STDMETHODIMP GetConnectionInterface(IID* iid) override;
-    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) override;
-    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
-    STDMETHODIMP Unadvise(DWORD cookie) override;
-    STDMETHODIMP EnumConnections(IEnumConnections** connections) override;
-
-private:
-    Ref<IConnectionPointContainer> container_;
-    EventSinks& sinks_;
-};
 
 // What the window procedure of every stand-in calls.
 class WindowOwner {
@@ -94,13 +59,12 @@ public:
         return table;
     }
 
-    StandIn(const CLSID& clsid, const IID& face, const IID& events = IID_NULL) : clsid_(clsid), face_(face) {
-        sinks_.events = events;
-    }
+    StandIn(const CLSID& clsid, const IID& face, const IID& events = IID_NULL)
+        : clsid_(clsid), face_(face), sinks_(events) {}
 
     void finalRelease() {
         destroyWindow();
-        sinks_.sinks.clear();
+        sinks_.clear();
     }
 
     // IDispatch
@@ -275,30 +239,17 @@ public:
     }
     STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override {
         if (guid == nullptr) return E_POINTER;
-        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || IsEqualIID(sinks_.events, IID_NULL)) return E_INVALIDARG;
-        *guid = sinks_.events;
+        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || !sinks_.offered()) return E_INVALIDARG;
+        *guid = sinks_.events();
         return S_OK;
     }
 
     // IConnectionPointContainer
     STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override {
-        if (points == nullptr) return E_POINTER;
-        std::vector<IConnectionPoint*> list;
-        Ref<IConnectionPoint> point;
-        if (!IsEqualIID(sinks_.events, IID_NULL)) {
-            point = Ref<IConnectionPoint>::adopt(ConnectionPoint::create(this, sinks_));
-            if (!point) return E_OUTOFMEMORY;
-            list.push_back(point.get());
-        }
-        *points = win32::ConnectionPointEnumerator::create(list);
-        return *points ? S_OK : E_OUTOFMEMORY;
+        return win32::com::enumConnectionPoints(this, sinks_, points);
     }
     STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        if (point == nullptr) return E_POINTER;
-        *point = nullptr;
-        if (IsEqualIID(sinks_.events, IID_NULL) || !IsEqualIID(iid, sinks_.events)) return CONNECT_E_NOCONNECTION;
-        *point = ConnectionPoint::create(this, sinks_);
-        return *point ? S_OK : E_OUTOFMEMORY;
+        return win32::com::findConnectionPoint(this, sinks_, iid, point);
     }
 
 protected:
@@ -383,7 +334,7 @@ private:
 
     CLSID clsid_;
     IID face_;
-    EventSinks sinks_;
+    win32::com::EventSinks sinks_;
     SIZEL extent_{2540, 635};
     Ref<IOleClientSite> site_;
     Ref<IOleInPlaceSite> inPlaceSite_;
