@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "win32/com/no_type_info.h"
 #include "win32/com/object.h"
 #include "host_h.h"
 #include "kit_h.h"
@@ -20,16 +21,14 @@ UINT functionExecutedMessage();
 
 // The early-bound services need no late binding.
 template <class Derived, class I>
-class EarlyBound : public win32::com::Object<Derived, I> {
+class EarlyBound : public win32::com::NoTypeInfo<win32::com::Object<Derived, I>> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
+    static const auto& interfaces() {
+        static constexpr win32::com::InterfaceEntry table[] = {
+            win32::com::expose<Derived, I>(),
+            win32::com::expose<Derived, IDispatch, I>(),
+        };
+        return table;
     }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
@@ -41,13 +40,6 @@ public:
 // is kept by the object and answered from then on.
 class ParameterService final : public EarlyBound<ParameterService, IParameterService> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<ParameterService, IParameterService>(),
-            win32::com::expose<ParameterService, IDispatch, IParameterService>(),
-        };
-        return table;
-    }
     STDMETHODIMP SetParameter(BSTR name, VARIANT* value, short* result) override;
     STDMETHODIMP GetParameter(BSTR name, VARIANT* value) override;
 
@@ -58,13 +50,6 @@ private:
 // Resolves names into SorvanelKit.files and records the functions it is asked to execute.
 class HostService final : public EarlyBound<HostService, IHostService> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<HostService, IHostService>(),
-            win32::com::expose<HostService, IDispatch, IHostService>(),
-        };
-        return table;
-    }
     STDMETHODIMP ExecuteFunction(long number) override;
     STDMETHODIMP FunctionEnabled(long number, VARIANT_BOOL* enabled) override;
     STDMETHODIMP FunctionText(long number, BSTR* text) override;
