@@ -6,11 +6,11 @@
 #include <map>
 #include <string>
 
+#include "win32/com/dual_object.h"
 #include "win32/com/no_type_info.h"
-#include "win32/com/object.h"
 #include "host_h.h"
 #include "kit_h.h"
-#include "win32/kit/kit_module.h"
+#include "win32/kit/kit_type_library.h"
 
 // The host's three components as the kit provides them.
 namespace sorvanel::kit {
@@ -21,15 +21,8 @@ UINT functionExecutedMessage();
 
 // The early-bound services need no late binding.
 template <class Derived, class I>
-class EarlyBound : public win32::com::NoTypeInfo<win32::com::Object<Derived, I>> {
+class EarlyBound : public win32::com::NoTypeInfo<win32::com::DualObject<Derived, I>> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<Derived, I>(),
-            win32::com::expose<Derived, IDispatch, I>(),
-        };
-        return table;
-    }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return E_NOTIMPL;
@@ -59,7 +52,7 @@ public:
 };
 
 // Records each report and each CloseMe; reached by name.
-class ErrorMessenger final : public LateBound<ErrorMessenger, _ErrorMessenger, IID__ErrorMessenger> {
+class ErrorMessenger final : public LateBound<ErrorMessenger, _ErrorMessenger> {
 public:
     STDMETHODIMP ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
                             VARIANT_BOOL firstReport) override;

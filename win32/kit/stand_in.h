@@ -9,13 +9,16 @@
 #include <ocidl.h>
 #include <olectl.h>
 
+#include "win32/com/errors.h"
 #include "win32/com/object.h"
 #include "win32/com/ole_control.h"
-#include "win32/kit/kit_module.h"
+#include "win32/kit/kit_files.h"
+#include "win32/kit/kit_type_library.h"
 
 namespace sorvanel::kit {
 
 using win32::com::Ref;
+using win32::raise;
 
 // What the window procedure of every stand-in calls.
 class WindowOwner {
@@ -32,32 +35,14 @@ void unregisterStandInClasses();
 // Derived provides static constexpr const wchar_t* WindowClass, paint(HDC, const RECT&),
 // and bool message(UINT, WPARAM, LPARAM, LRESULT&) for the window messages it takes.
 template <class Derived, class Face>
-class StandIn : public win32::com::OleControl<Derived, Face>, protected WindowOwner {
+class StandIn : public Described<win32::com::OleControl<Derived, Face>, Face>, protected WindowOwner {
 public:
-    StandIn(const CLSID& clsid, const IID& face, const IID& events = IID_NULL)
-        : win32::com::OleControl<Derived, Face>(clsid, events), face_(face) {}
+    explicit StandIn(const CLSID& clsid, const IID& events = IID_NULL)
+        : Described<win32::com::OleControl<Derived, Face>, Face>(clsid, events) {}
 
     void finalRelease() {
         destroyWindow();
         this->sinks().clear();
-    }
-
-    // IDispatch
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) return E_POINTER;
-        *count = 1;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
-        return dispatchTypeInfo(face_, index, info);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-        return dispatchNames(face_, names, count, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) override {
-        return dispatchInvoke(static_cast<Face*>(static_cast<Derived*>(this)), face_, id, flags, params, result,
-                              exception, argError);
     }
 
 protected:
@@ -149,7 +134,6 @@ private:
         return DefWindowProcW(w, message, wp, lp);
     }
 
-    IID face_;
     SIZEL extent_{2540, 635};
     HWND window_ = nullptr;
 };
