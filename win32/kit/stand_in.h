@@ -1,9 +1,9 @@
 #pragma once
 
-// The ActiveX face the kit's three stand-in controls share: a window of their own
-// while they are active in place, drawing into it and into any DC a container hands
-// them, dispatch through the kit's type library, and events to the sinks advised on
-// their default source interface.
+// What the kit's three stand-in controls share beyond a control's standard answers: a
+// window of their own while they are active in place, painted off the screen, the size
+// their container gives them, and dispatch and class information from the kit's type
+// library.
 
 #include <windows.h>
 #include <ocidl.h>
