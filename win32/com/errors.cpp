@@ -72,4 +72,16 @@ void check(HRESULT hr) {
     if (FAILED(hr)) throw failureOf(hr);
 }
 
+HRESULT raise(int number, const wchar_t* description, const wchar_t* source) {
+    com::Ref<ICreateErrorInfo> create;
+    if (SUCCEEDED(CreateErrorInfo(create.put()))) {
+        create->SetGUID(GUID_NULL);
+        create->SetDescription(const_cast<LPOLESTR>(description));
+        create->SetSource(const_cast<LPOLESTR>(source));
+        com::Ref<IErrorInfo> info = create.query<IErrorInfo>();
+        SetErrorInfo(0, info.get());
+    }
+    return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number);
+}
+
 }  // namespace sorvanel::win32

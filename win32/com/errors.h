@@ -15,4 +15,8 @@ Failure failureOf(HRESULT hr, const EXCEPINFO* info = nullptr);
 // Throws failureOf(hr) when hr is a failure; picks up the thread's error information.
 void check(HRESULT hr);
 
+// Leaves a failure as the thread's error information, the runtime's number with its text
+// and source, and returns its control-facility code, which failureOf reads back.
+HRESULT raise(int number, const wchar_t* description, const wchar_t* source);
+
 }  // namespace sorvanel::win32

@@ -80,6 +80,9 @@ public:
         return new (std::nothrow) Derived(static_cast<Args&&>(args)...);
     }
 
+    // Runs once, when the class factory has made the object and before it hands it out.
+    void initialize() {}
+
 protected:
     virtual ~Object() { ModuleState::objectDestroyed(); }
     // Runs once, before the last reference goes, while the object is whole.

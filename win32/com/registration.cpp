@@ -4,72 +4,88 @@
 #include <olectl.h>
 
 #include <string>
+#include <vector>
 
 #include "win32/com/guids.h"
+#include "win32/com/misc_status.h"
 #include "win32/com/module_state.h"
 #include "win32/com/object.h"
 #include "win32/com/registry.h"
-#include "win32/control/misc_status.h"
 
-namespace sorvanel::win32 {
+namespace sorvanel::win32::com {
 
 namespace {
 
-std::wstring classKey() { return L"CLSID\\" + guidText(CLSID_Sorvanel); }
+struct Value {
+    std::wstring path;
+    const wchar_t* name;
+    std::wstring value;
+};
+
+std::wstring classKey(const ServerClass& c) { return L"CLSID\\" + guidText(c.clsid); }
+
+std::vector<Value> valuesOf(const ServerClass& c, const TypeLibraryName& library, const std::wstring& module) {
+    const std::wstring key = classKey(c);
+    std::vector<Value> values = {
+        {key, nullptr, c.name},
+        {key + L"\\InprocServer32", nullptr, module},
+        {key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+        {key + L"\\ProgID", nullptr, c.progId},
+    };
+    if (c.control) {
+        values.push_back({key + L"\\Control", nullptr, L""});
+        if (c.toolboxBitmap != 0)
+            values.push_back({key + L"\\ToolboxBitmap32", nullptr, module + L", " + std::to_wstring(c.toolboxBitmap)});
+        values.push_back({key + L"\\MiscStatus", nullptr, L"0"});
+        values.push_back({key + L"\\MiscStatus\\1", nullptr, std::to_wstring(ControlMiscStatus)});
+        values.push_back({key + L"\\TypeLib", nullptr, guidText(library.id)});
+        values.push_back(
+            {key + L"\\Version", nullptr, std::to_wstring(library.major) + L"." + std::to_wstring(library.minor)});
+    }
+    values.push_back({c.progId, nullptr, c.name});
+    values.push_back({std::wstring(c.progId) + L"\\CLSID", nullptr, guidText(c.clsid)});
+    return values;
+}
+
+bool registerClass(const ServerClass& c, const TypeLibraryName& library, const std::wstring& module) {
+    for (const Value& v : valuesOf(c, library, module))
+        if (setClassesValue(v.path, v.name, v.value) != ERROR_SUCCESS) return false;
+    return true;
+}
 
 }  // namespace
 
-HRESULT registerServer() {
+HRESULT registerServer(const Server& server) {
     const std::wstring module = ModuleState::fileName();
     if (module.empty()) return SELFREG_E_CLASS;
-    const std::wstring clsid = classKey();
-    const std::wstring version =
-        std::to_wstring(TypeLibMajor) + L"." + std::to_wstring(TypeLibMinor);
-
-    const struct {
-        std::wstring path;
-        const wchar_t* name;
-        std::wstring value;
-    } values[] = {
-        {clsid, nullptr, ClassName},
-        {clsid + L"\\InprocServer32", nullptr, module},
-        {clsid + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
-        {clsid + L"\\ProgID", nullptr, ProgId},
-        {clsid + L"\\Control", nullptr, L""},
-        {clsid + L"\\ToolboxBitmap32", nullptr, module + L", " + std::to_wstring(ToolboxBitmapId)},
-        {clsid + L"\\MiscStatus", nullptr, L"0"},
-        {clsid + L"\\MiscStatus\\1", nullptr, std::to_wstring(ControlMiscStatus)},
-        {clsid + L"\\TypeLib", nullptr, guidText(LIBID_XSorvanel)},
-        {clsid + L"\\Version", nullptr, version},
-        {ProgId, nullptr, ClassName},
-        {std::wstring(ProgId) + L"\\CLSID", nullptr, guidText(CLSID_Sorvanel)},
-    };
-    for (const auto& v : values) {
-        if (setClassesValue(v.path, v.name, v.value) != ERROR_SUCCESS) {
-            unregisterServer();
+    for (const ServerClass& c : server.classes) {
+        if (!registerClass(c, server.library, module)) {
+            unregisterServer(server);
             return SELFREG_E_CLASS;
         }
     }
-
-    com::Ref<ITypeLib> library;
+    Ref<ITypeLib> library;
     HRESULT hr = LoadTypeLibEx(module.c_str(), REGKIND_NONE, library.put());
     std::wstring path = module;
     if (SUCCEEDED(hr)) hr = RegisterTypeLib(library.get(), path.data(), nullptr);
     if (FAILED(hr)) {
-        unregisterServer();
+        unregisterServer(server);
         return SELFREG_E_TYPELIB;
     }
     return S_OK;
 }
 
-HRESULT unregisterServer() {
+HRESULT unregisterServer(const Server& server) {
     HRESULT result = S_OK;
-    if (deleteClassesTree(classKey()) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
-    if (deleteClassesTree(ProgId) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
+    for (const ServerClass& c : server.classes) {
+        if (deleteClassesTree(classKey(c)) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
+        if (deleteClassesTree(c.progId) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
+    }
     // Removes the library's key and the keys of the interfaces it describes.
-    const HRESULT hr = UnRegisterTypeLib(LIBID_XSorvanel, TypeLibMajor, TypeLibMinor, TypeLibLocale, SYS_WIN64);
+    const TypeLibraryName& l = server.library;
+    const HRESULT hr = UnRegisterTypeLib(l.id, l.major, l.minor, l.locale, SYS_WIN64);
     if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) result = SELFREG_E_TYPELIB;
     return result;
 }
 
-}  // namespace sorvanel::win32
+}  // namespace sorvanel::win32::com

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-namespace sorvanel::win32 {
+#include "win32/com/server.h"
 
-// Writes the class, its ProgID, its control keys and the type library into the registry.
-HRESULT registerServer();
+namespace sorvanel::win32::com {
+
+// Writes each class, its ProgID, a control's keys and the module's type library into the registry.
+HRESULT registerServer(const Server& server);
 // Removes every key that registerServer wrote.
-HRESULT unregisterServer();
+HRESULT unregisterServer(const Server& server);
 
-}  // namespace sorvanel::win32
+}  // namespace sorvanel::win32::com

@@ -5,10 +5,7 @@
 #include <cmath>
 
 #include "win32/com/errors.h"
-#include "win32/com/guids.h"
 #include "win32/com/variant.h"
-#include "win32/control/connection_point.h"
-#include "win32/control/misc_status.h"
 #include "win32/control/process_module.h"
 #include "win32/control/type_library.h"
 
@@ -31,7 +28,9 @@ HRESULT guarded(Body&& body) {
 
 }  // namespace
 
-Control::Control() : view_(*this), panel_(processModule(), view_.container()), face_(*this) {
+Control::Control()
+    : ControlBase(CLSID_Sorvanel, DIID___Sorvanel), view_(*this), panel_(processModule(), view_.container()),
+      face_(*this) {
     panel_.setPublicInterface(&face_);
 }
 
@@ -47,8 +46,7 @@ void Control::initialize() {
 void Control::finalRelease() {
     view_.close();
     if (initialized_) guarded([&] { panel_.UserControl_Terminate(); });
-    inPlaceSite_.reset();
-    site_.reset();
+    forgetSites();
 }
 
 // ---- the panel's public methods -------------------------------------------------
@@ -120,62 +118,6 @@ STDMETHODIMP Control::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS
 
 // ---- IOleObject ----------------------------------------------------------------
 
-STDMETHODIMP Control::SetClientSite(IOleClientSite* site) {
-    site_ = com::Ref<IOleClientSite>(site);
-    return S_OK;
-}
-
-STDMETHODIMP Control::GetClientSite(IOleClientSite** site) {
-    if (site == nullptr) return E_POINTER;
-    *site = site_.get();
-    if (*site) (*site)->AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP Control::Close(DWORD) {
-    InPlaceDeactivate();
-    return S_OK;
-}
-
-STDMETHODIMP Control::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT position) {
-    switch (verb) {
-        case OLEIVERB_PRIMARY:
-        case OLEIVERB_SHOW:
-        case OLEIVERB_INPLACEACTIVATE:
-        case OLEIVERB_UIACTIVATE: {
-            const HRESULT hr = activateInPlace(site ? site : site_.get(), parent, position);
-            if (FAILED(hr)) return hr;
-            showPanel();
-            return S_OK;
-        }
-        case OLEIVERB_HIDE:
-            if (view_.placed()) ShowWindow(view_.window(), SW_HIDE);
-            shown_ = false;
-            return S_OK;
-        default: return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
-    }
-}
-
-STDMETHODIMP Control::GetUserClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_Sorvanel;
-    return S_OK;
-}
-
-STDMETHODIMP Control::SetExtent(DWORD aspect, SIZEL* size) {
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    if (size == nullptr) return E_POINTER;
-    containerResized(static_cast<float>(size->cx * 1440.0 / 2540.0), static_cast<float>(size->cy * 1440.0 / 2540.0));
-    return S_OK;
-}
-
-STDMETHODIMP Control::GetExtent(DWORD aspect, SIZEL* size) {
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    if (size == nullptr) return E_POINTER;
-    *size = view_.himetricSize();
-    return S_OK;
-}
-
 STDMETHODIMP Control::Advise(IAdviseSink* sink, DWORD* cookie) {
     if (!adviseHolder_) {
         const HRESULT hr = CreateOleAdviseHolder(adviseHolder_.put());
@@ -192,12 +134,6 @@ STDMETHODIMP Control::EnumAdvise(IEnumSTATDATA** advise) {
     if (advise == nullptr) return E_POINTER;
     *advise = nullptr;
     return adviseHolder_ ? adviseHolder_->EnumAdvise(advise) : S_OK;
-}
-
-STDMETHODIMP Control::GetMiscStatus(DWORD, DWORD* status) {
-    if (status == nullptr) return E_POINTER;
-    *status = ControlMiscStatus;
-    return S_OK;
 }
 
 // ---- in-place activation ------------------------------------------------------------
@@ -226,8 +162,20 @@ HRESULT Control::activateInPlace(IOleClientSite* site, HWND parent, LPCRECT posi
         inPlace->OnInPlaceDeactivate();
         return E_FAIL;
     }
-    inPlaceSite_ = inPlace;
+    setInPlaceSite(inPlace);
     return S_OK;
+}
+
+HRESULT Control::activate(IOleClientSite* site, HWND parent, LPCRECT position) {
+    const HRESULT hr = activateInPlace(site, parent, position);
+    if (FAILED(hr)) return hr;
+    showPanel();
+    return S_OK;
+}
+
+void Control::hide() {
+    ControlBase::hide();
+    shown_ = false;
 }
 
 void Control::showPanel() {
@@ -238,30 +186,24 @@ void Control::showPanel() {
     guarded([&] { panel_.UserControl_Show(); });
 }
 
-STDMETHODIMP Control::GetWindow(HWND* window) {
-    if (window == nullptr) return E_POINTER;
-    *window = view_.placed() ? view_.window() : nullptr;
-    return *window ? S_OK : E_FAIL;
-}
+HWND Control::placedWindow() const { return view_.placed() ? view_.window() : nullptr; }
 
-STDMETHODIMP Control::InPlaceDeactivate() {
-    if (!view_.placed()) return S_OK;
+void Control::leavePlace() {
     view_.park();
     shown_ = false;
-    if (inPlaceSite_) {
-        com::Ref<IOleInPlaceSite> site = inPlaceSite_;
-        inPlaceSite_.reset();
-        site->OnInPlaceDeactivate();
-    }
-    return S_OK;
 }
 
-STDMETHODIMP Control::SetObjectRects(LPCRECT position, LPCRECT) {
-    if (position == nullptr) return E_POINTER;
-    origin_ = {position->left, position->top};
+void Control::moveTo(const RECT& position) {
+    origin_ = {position.left, position.top};
     view_.moveTo(origin_);
-    containerResized(view_.twipsX(position->right - position->left), view_.twipsY(position->bottom - position->top));
-    return S_OK;
+    containerResized(view_.twipsX(position.right - position.left), view_.twipsY(position.bottom - position.top));
+}
+
+SIZEL Control::extent() const { return view_.himetricSize(); }
+
+void Control::resize(const SIZEL& himetric) {
+    containerResized(static_cast<float>(himetric.cx * 1440.0 / 2540.0),
+                     static_cast<float>(himetric.cy * 1440.0 / 2540.0));
 }
 
 void Control::containerResized(float widthTwips, float heightTwips) {
@@ -279,11 +221,11 @@ RECT Control::positionRect() const {
 }
 
 void Control::panelResized() {
-    if (inPlaceSite_) {
+    if (IOleInPlaceSite* site = inPlaceSite()) {
         const RECT place = positionRect();
-        inPlaceSite_->OnPosRectChange(&place);
+        site->OnPosRectChange(&place);
     }
-    if (viewSink_) viewSink_->OnViewChange(DVASPECT_CONTENT, -1);
+    viewChanged();
 }
 
 void Control::timerTick(ElementName timer) {
@@ -311,92 +253,12 @@ void Control::keyUp(std::int16_t& key) {
     Release();
 }
 
-// ---- IOleControl ---------------------------------------------------------------------
+// ---- drawing and class information ---------------------------------------------------
 
-STDMETHODIMP Control::GetControlInfo(CONTROLINFO* info) {
-    if (info == nullptr) return E_POINTER;
-    info->cb = sizeof(CONTROLINFO);
-    info->hAccel = nullptr;
-    info->cAccel = 0;
-    info->dwFlags = 0;
-    return S_OK;
+HRESULT Control::draw(HDC dc, const RECT& bounds) {
+    return guarded([&] { view_.render(dc, bounds, true); });
 }
 
-// ---- IViewObject2 --------------------------------------------------------------------
-
-STDMETHODIMP Control::Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
-                           BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
-    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-    if (dc == nullptr || bounds == nullptr) return E_INVALIDARG;
-    const RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
-    return guarded([&] { view_.render(dc, r, true); });
-}
-
-STDMETHODIMP Control::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) {
-    viewSink_ = com::Ref<IAdviseSink>(sink);
-    viewAdviseAspects_ = aspects;
-    viewAdviseFlags_ = flags;
-    return S_OK;
-}
-
-STDMETHODIMP Control::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
-    if (aspects) *aspects = viewAdviseAspects_;
-    if (flags) *flags = viewAdviseFlags_;
-    if (sink) {
-        *sink = viewSink_.get();
-        if (*sink) (*sink)->AddRef();
-    }
-    return S_OK;
-}
-
-STDMETHODIMP Control::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) {
-    return GetExtent(aspect, size);
-}
-
-// ---- IPersistStreamInit -----------------------------------------------------------------
-
-STDMETHODIMP Control::GetClassID(CLSID* clsid) { return GetUserClassID(clsid); }
-
-STDMETHODIMP Control::GetSizeMax(ULARGE_INTEGER* size) {
-    if (size == nullptr) return E_POINTER;
-    size->QuadPart = 0;
-    return S_OK;
-}
-
-// ---- IConnectionPointContainer ------------------------------------------------------------
-
-STDMETHODIMP Control::EnumConnectionPoints(IEnumConnectionPoints** points) {
-    if (points == nullptr) return E_POINTER;
-    *points = nullptr;
-    com::Ref<IConnectionPoint> point = com::Ref<IConnectionPoint>::adopt(ConnectionPoint::create(*this));
-    if (!point) return E_OUTOFMEMORY;
-    *points = ConnectionPointEnumerator::create(std::vector<IConnectionPoint*>{point.get()});
-    return *points ? S_OK : E_OUTOFMEMORY;
-}
-
-STDMETHODIMP Control::FindConnectionPoint(REFIID iid, IConnectionPoint** point) {
-    if (point == nullptr) return E_POINTER;
-    *point = nullptr;
-    if (!IsEqualIID(iid, DIID___Sorvanel)) return CONNECT_E_NOCONNECTION;
-    *point = ConnectionPoint::create(*this);
-    return *point ? S_OK : E_OUTOFMEMORY;
-}
-
-// ---- IProvideClassInfo2 --------------------------------------------------------------------
-
-STDMETHODIMP Control::GetClassInfo(ITypeInfo** info) {
-    if (info == nullptr) return E_POINTER;
-    *info = classTypeInfo();
-    if (*info == nullptr) return TYPE_E_CANTLOADLIBRARY;
-    (*info)->AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP Control::GetGUID(DWORD kind, GUID* guid) {
-    if (guid == nullptr) return E_POINTER;
-    if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
-    *guid = DIID___Sorvanel;
-    return S_OK;
-}
+ITypeInfo* Control::classInfo() const { return classTypeInfo(); }
 
 }  // namespace sorvanel::win32

@@ -4,10 +4,8 @@
 #include <ocidl.h>
 #include <olectl.h>
 
-#include <memory>
-#include <vector>
-
 #include "win32/com/object.h"
+#include "win32/com/ole_control.h"
 #include "panel/sorvanel.h"
 #include "win32/platform/panel_view.h"
 #include "sorvanel_h.h"
@@ -15,36 +13,14 @@
 namespace sorvanel::win32 {
 
 class Control;
-using ControlBase = com::Object<Control, _Sorvanel, IOleObject, IOleInPlaceObject, IOleInPlaceActiveObject,
-                                IOleControl, IViewObject2, IPersistStreamInit, IConnectionPointContainer,
-                                IProvideClassInfo2>;
+using ControlBase = com::OleControl<Control, _Sorvanel, IOleInPlaceActiveObject>;
 
 // The control Sorvanel as its containers see it: an ActiveX control whose window,
 // drawing and timers are the panel's, and whose dispatch interface _Sorvanel runs
-// the panel's public methods.
+// the panel's public methods. The panel raises no events: sinks are only kept until
+// they are unadvised.
 class Control final : public ControlBase, private PanelEvents {
 public:
-    static const auto& interfaces() {
-        using namespace com;
-        static constexpr InterfaceEntry table[] = {
-            expose<Control, _Sorvanel>(),
-            expose<Control, IDispatch, _Sorvanel>(),
-            expose<Control, IOleObject>(),
-            expose<Control, IOleWindow, IOleInPlaceObject>(),
-            expose<Control, IOleInPlaceObject>(),
-            expose<Control, IOleInPlaceActiveObject>(),
-            expose<Control, IOleControl>(),
-            expose<Control, IViewObject, IViewObject2>(),
-            expose<Control, IViewObject2>(),
-            expose<Control, IPersist, IPersistStreamInit>(),
-            expose<Control, IPersistStreamInit>(),
-            expose<Control, IConnectionPointContainer>(),
-            expose<Control, IProvideClassInfo, IProvideClassInfo2>(),
-            expose<Control, IProvideClassInfo2>(),
-        };
-        return table;
-    }
-
     Control();
     // Runs the panel's start-up; the class factory calls it once the object is whole.
     void initialize();
@@ -60,36 +36,10 @@ public:
     STDMETHODIMP Rahmen(VARIANT* X1, VARIANT* Y1, VARIANT* X2, short* Y2) override;
     STDMETHODIMP ZeichneLappen() override;
 
-    // IOleObject
-    STDMETHODIMP SetClientSite(IOleClientSite* site) override;
-    STDMETHODIMP GetClientSite(IOleClientSite** site) override;
-    STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-    STDMETHODIMP Close(DWORD saveOption) override;
-    STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-    STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT position) override;
-    STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return OLE_S_USEREG; }
-    STDMETHODIMP Update() override { return S_OK; }
-    STDMETHODIMP IsUpToDate() override { return S_OK; }
-    STDMETHODIMP GetUserClassID(CLSID* clsid) override;
-    STDMETHODIMP GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
-    STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override;
-    STDMETHODIMP GetExtent(DWORD aspect, SIZEL* size) override;
+    // IOleObject: the panel keeps its containers' advise sinks.
     STDMETHODIMP Advise(IAdviseSink* sink, DWORD* cookie) override;
     STDMETHODIMP Unadvise(DWORD cookie) override;
     STDMETHODIMP EnumAdvise(IEnumSTATDATA** advise) override;
-    STDMETHODIMP GetMiscStatus(DWORD aspect, DWORD* status) override;
-    STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
-
-    // IOleWindow, IOleInPlaceObject
-    STDMETHODIMP GetWindow(HWND* window) override;
-    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP InPlaceDeactivate() override;
-    STDMETHODIMP UIDeactivate() override { return S_OK; }
-    STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT clip) override;
-    STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
 
     // IOleInPlaceActiveObject
     STDMETHODIMP TranslateAccelerator(LPMSG) override { return S_FALSE; }
@@ -98,50 +48,19 @@ public:
     STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
     STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
 
-    // IOleControl
-    STDMETHODIMP GetControlInfo(CONTROLINFO* info) override;
-    STDMETHODIMP OnMnemonic(MSG*) override { return E_NOTIMPL; }
-    STDMETHODIMP OnAmbientPropertyChange(DISPID) override { return S_OK; }
-    STDMETHODIMP FreezeEvents(BOOL) override { return S_OK; }
-
-    // IViewObject2
-    STDMETHODIMP Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* target, HDC targetDevice,
-                      HDC dc, LPCRECTL bounds, LPCRECTL windowBounds, BOOL(STDMETHODCALLTYPE* keepGoing)(ULONG_PTR),
-                      ULONG_PTR keepGoingArgument) override;
-    STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
-    STDMETHODIMP Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-    STDMETHODIMP Unfreeze(DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) override;
-    STDMETHODIMP GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override;
-    STDMETHODIMP GetExtent(DWORD aspect, LONG index, DVTARGETDEVICE* target, LPSIZEL size) override;
-
-    // IPersist, IPersistStreamInit: the control has no stored properties.
-    STDMETHODIMP GetClassID(CLSID* clsid) override;
-    STDMETHODIMP IsDirty() override { return S_FALSE; }
-    STDMETHODIMP Load(LPSTREAM) override { return S_OK; }
-    STDMETHODIMP Save(LPSTREAM, BOOL) override { return S_OK; }
-    STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override;
-    STDMETHODIMP InitNew() override { return S_OK; }
-
-    // IConnectionPointContainer
-    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override;
-    STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
-
-    // IProvideClassInfo2
-    STDMETHODIMP GetClassInfo(ITypeInfo** info) override;
-    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override;
-
-    // The sinks advised on the event interface, kept for the connection point.
-    struct Sink {
-        DWORD cookie;
-        com::Ref<IUnknown> sink;
-    };
-    std::vector<Sink>& sinks() { return sinks_; }
-    DWORD nextCookie() { return ++lastCookie_; }
-
     ~Control() override;
 
 private:
+    // OleControl
+    HRESULT activate(IOleClientSite* site, HWND parent, LPCRECT position) override;
+    void hide() override;
+    HWND placedWindow() const override;
+    void leavePlace() override;
+    void moveTo(const RECT& position) override;
+    SIZEL extent() const override;
+    void resize(const SIZEL& himetric) override;
+    HRESULT draw(HDC dc, const RECT& bounds) override;
+    ITypeInfo* classInfo() const override;
 
     // PanelEvents
     void timerTick(ElementName timer) override;
@@ -170,18 +89,11 @@ private:
     PanelView view_;
     Sorvanel panel_;
     PublicFace face_;
-    com::Ref<IOleClientSite> site_;
-    com::Ref<IOleInPlaceSite> inPlaceSite_;
     com::Ref<IOleAdviseHolder> adviseHolder_;
-    com::Ref<IAdviseSink> viewSink_;
-    DWORD viewAdviseAspects_ = 0;
-    DWORD viewAdviseFlags_ = 0;
     POINT origin_{0, 0};
     bool shown_ = false;
     bool initialized_ = false;
     bool resizing_ = false;
-    std::vector<Sink> sinks_;
-    DWORD lastCookie_ = 0;
 };
 
 }  // namespace sorvanel::win32

@@ -1,9 +1,7 @@
 #include "win32/control/type_library.h"
 
-#include <oleauto.h>
-
 #include "win32/com/guids.h"
-#include "win32/com/module_state.h"
+#include "win32/com/type_library.h"
 
 namespace sorvanel::win32 {
 
@@ -11,21 +9,16 @@ namespace {
 
 // Kept for the life of the process: the module's objects hand them out freely.
 struct Library {
-    ITypeLib* library = nullptr;
     ITypeInfo* dispatch = nullptr;
     ITypeInfo* methods = nullptr;
     ITypeInfo* coclass = nullptr;
 
     Library() {
-        if (FAILED(LoadTypeLibEx(ModuleState::fileName().c_str(), REGKIND_NONE, &library))) return;
+        ITypeLib* library = com::moduleTypeLibrary();
+        if (library == nullptr) return;
         library->GetTypeInfoOfGuid(IID__Sorvanel, &dispatch);
         library->GetTypeInfoOfGuid(CLSID_Sorvanel, &coclass);
-        if (dispatch) {
-            // A dual interface's dispatch description refers to its method table as implemented type -1.
-            HREFTYPE ref = 0;
-            if (SUCCEEDED(dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref)))
-                dispatch->GetRefTypeInfo(ref, &methods);
-        }
+        if (dispatch) methods = com::methodTableOf(dispatch);
     }
 };
 
@@ -36,7 +29,7 @@ const Library& library() {
 
 }  // namespace
 
-ITypeLib* typeLibrary() { return library().library; }
+ITypeLib* typeLibrary() { return com::moduleTypeLibrary(); }
 ITypeInfo* interfaceTypeInfo() { return library().methods; }
 ITypeInfo* dispatchTypeInfo() { return library().dispatch; }
 ITypeInfo* classTypeInfo() { return library().coclass; }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "win32/kit/kit_module.h"
+#include "win32/kit/kit_files.h"
 
 namespace sorvanel::kit {
 

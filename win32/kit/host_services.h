@@ -6,10 +6,11 @@
 #include <map>
 #include <string>
 
-#include "win32/com/object.h"
+#include "win32/com/dual_object.h"
+#include "win32/com/no_type_info.h"
 #include "host_h.h"
 #include "kit_h.h"
-#include "win32/kit/kit_module.h"
+#include "win32/kit/kit_type_library.h"
 
 // The host's three components as the kit provides them.
 namespace sorvanel::kit {
@@ -20,17 +21,8 @@ UINT functionExecutedMessage();
 
 // The early-bound services need no late binding.
 template <class Derived, class I>
-class EarlyBound : public win32::com::Object<Derived, I> {
+class EarlyBound : public win32::com::NoTypeInfo<win32::com::DualObject<Derived, I>> {
 public:
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) return E_POINTER;
-        *count = 0;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-        if (info) *info = nullptr;
-        return E_NOTIMPL;
-    }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         return E_NOTIMPL;
@@ -41,13 +33,6 @@ public:
 // is kept by the object and answered from then on.
 class ParameterService final : public EarlyBound<ParameterService, IParameterService> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<ParameterService, IParameterService>(),
-            win32::com::expose<ParameterService, IDispatch, IParameterService>(),
-        };
-        return table;
-    }
     STDMETHODIMP SetParameter(BSTR name, VARIANT* value, short* result) override;
     STDMETHODIMP GetParameter(BSTR name, VARIANT* value) override;
 
@@ -58,13 +43,6 @@ private:
 // Resolves names into SorvanelKit.files and records the functions it is asked to execute.
 class HostService final : public EarlyBound<HostService, IHostService> {
 public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<HostService, IHostService>(),
-            win32::com::expose<HostService, IDispatch, IHostService>(),
-        };
-        return table;
-    }
     STDMETHODIMP ExecuteFunction(long number) override;
     STDMETHODIMP FunctionEnabled(long number, VARIANT_BOOL* enabled) override;
     STDMETHODIMP FunctionText(long number, BSTR* text) override;
@@ -74,7 +52,7 @@ public:
 };
 
 // Records each report and each CloseMe; reached by name.
-class ErrorMessenger final : public LateBound<ErrorMessenger, _ErrorMessenger, IID__ErrorMessenger> {
+class ErrorMessenger final : public LateBound<ErrorMessenger, _ErrorMessenger> {
 public:
     STDMETHODIMP ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
                             VARIANT_BOOL firstReport) override;

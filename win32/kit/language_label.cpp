@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "win32/com/text.h"
+
 namespace sorvanel::kit {
 
 namespace {
@@ -76,7 +78,7 @@ HFONT LabelFont::realize(HDC dc) const {
 }
 
 LanguageLabel::LanguageLabel()
-    : StandIn(CLSID_VWSIndex, IID__VWSIndex), font_(Ref<LabelFont>::adopt(LabelFont::create())) {}
+    : StandIn(CLSID_VWSIndex), font_(Ref<LabelFont>::adopt(LabelFont::create())) {}
 
 STDMETHODIMP LanguageLabel::get_Font(IDispatch** font) {
     if (font == nullptr) return E_POINTER;
@@ -148,7 +150,7 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
     const std::optional<std::string> table = readWhole(file);
     if (!table) return index;
     const std::wstring language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? L"ar" : L"en";
-    return tableEntry(fromUtf8(*table), language, entry).value_or(index);
+    return tableEntry(win32::widen(*table), language, entry).value_or(index);
 }
 
 HFONT LanguageLabel::createFont(HDC dc) const {

@@ -21,57 +21,6 @@ LRESULT CALLBACK standInProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 }  // namespace
 
-void EventSinks::fire(DISPID id, VARIANT* arguments, UINT count) {
-    // A snapshot: a sink may unadvise while it is called.
-    const std::vector<Sink> now = sinks;
-    DISPPARAMS params{arguments, nullptr, count, 0};
-    for (const Sink& s : now)
-        s.sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-}
-
-STDMETHODIMP ConnectionPoint::GetConnectionInterface(IID* iid) {
-    if (iid == nullptr) return E_POINTER;
-    *iid = sinks_.events;
-    return S_OK;
-}
-
-STDMETHODIMP ConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
-    if (container == nullptr) return E_POINTER;
-    *container = container_.get();
-    (*container)->AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP ConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
-    if (sink == nullptr || cookie == nullptr) return E_POINTER;
-    *cookie = 0;
-    Ref<IDispatch> events;
-    if (FAILED(sink->QueryInterface(sinks_.events, events.putVoid())) &&
-        FAILED(sink->QueryInterface(IID_IDispatch, events.putVoid())))
-        return CONNECT_E_CANNOTCONNECT;
-    *cookie = ++sinks_.lastCookie;
-    sinks_.sinks.push_back({*cookie, events});
-    return S_OK;
-}
-
-STDMETHODIMP ConnectionPoint::Unadvise(DWORD cookie) {
-    for (auto it = sinks_.sinks.begin(); it != sinks_.sinks.end(); ++it) {
-        if (it->cookie == cookie) {
-            sinks_.sinks.erase(it);
-            return S_OK;
-        }
-    }
-    return CONNECT_E_NOCONNECTION;
-}
-
-STDMETHODIMP ConnectionPoint::EnumConnections(IEnumConnections** connections) {
-    if (connections == nullptr) return E_POINTER;
-    std::vector<CONNECTDATA> data;
-    for (const auto& s : sinks_.sinks) data.push_back({s.sink.get(), s.cookie});
-    *connections = win32::ConnectionEnumerator::create(data);
-    return *connections ? S_OK : E_OUTOFMEMORY;
-}
-
 HWND createStandInWindow(const wchar_t* windowClass, WindowOwner& owner, HWND parent, const RECT& r) {
     const HINSTANCE instance = win32::ModuleState::instance();
     WNDCLASSW existing{};

@@ -1,58 +1,24 @@
 #pragma once
 
-// The ActiveX face the kit's three stand-in controls share: a window of their own
-// while they are active in place, drawing into it and into any DC a container hands
-// them, dispatch through the kit's type library, and events to the sinks advised on
-// their default source interface.
+// What the kit's three stand-in controls share beyond a control's standard answers: a
+// window of their own while they are active in place, painted off the screen, the size
+// their container gives them, and dispatch and class information from the kit's type
+// library.
 
 #include <windows.h>
 #include <ocidl.h>
 #include <olectl.h>
 
-#include <vector>
-
-#include "win32/com/enumerator.h"
+#include "win32/com/errors.h"
 #include "win32/com/object.h"
-#include "win32/kit/kit_module.h"
+#include "win32/com/ole_control.h"
+#include "win32/kit/kit_files.h"
+#include "win32/kit/kit_type_library.h"
 
 namespace sorvanel::kit {
 
 using win32::com::Ref;
-
-// The sinks of one event interface, and the connection point that hands them in.
-struct EventSinks {
-    struct Sink {
-        DWORD cookie;
-        Ref<IDispatch> sink;
-    };
-    IID events = IID_NULL;
-    std::vector<Sink> sinks;
-    DWORD lastCookie = 0;
-
-    // Calls the event on every sink; arguments come last to first, as Invoke takes them.
-    void fire(DISPID id, VARIANT* arguments, UINT count);
-};
-
-class ConnectionPoint final : public win32::com::Object<ConnectionPoint, IConnectionPoint> {
-public:
-    static const auto& interfaces() {
-        static constexpr win32::com::InterfaceEntry table[] = {
-            win32::com::expose<ConnectionPoint, IConnectionPoint>()};
-        return table;
-    }
-    // The point keeps its container alive, as a client that holds it expects.
-    ConnectionPoint(IConnectionPointContainer* container, EventSinks& sinks) : container_(container), sinks_(sinks) {}
-
-    STDMETHODIMP GetConnectionInterface(IID* iid) override;
-    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) override;
-    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
-    STDMETHODIMP Unadvise(DWORD cookie) override;
-    STDMETHODIMP EnumConnections(IEnumConnections** connections) override;
-
-private:
-    Ref<IConnectionPointContainer> container_;
-    EventSinks& sinks_;
-};
+using win32::raise;
 
 // What the window procedure of every stand-in calls.
 class WindowOwner {
@@ -66,241 +32,17 @@ HWND createStandInWindow(const wchar_t* windowClass, WindowOwner& owner, HWND pa
 // Removes the window classes when the module is unloaded.
 void unregisterStandInClasses();
 
-inline constexpr DWORD StandInMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
-                                           OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
-
 // Derived provides static constexpr const wchar_t* WindowClass, paint(HDC, const RECT&),
 // and bool message(UINT, WPARAM, LPARAM, LRESULT&) for the window messages it takes.
 template <class Derived, class Face>
-class StandIn : public win32::com::Object<Derived, Face, IOleObject, IOleInPlaceObject, IOleControl, IViewObject2,
-                                          IPersistStreamInit, IProvideClassInfo2, IConnectionPointContainer>,
-                protected WindowOwner {
+class StandIn : public Described<win32::com::OleControl<Derived, Face>, Face>, protected WindowOwner {
 public:
-    static const auto& interfaces() {
-        using win32::com::expose;
-        static constexpr win32::com::InterfaceEntry table[] = {
-            expose<Derived, Face>(),
-            expose<Derived, IDispatch, Face>(),
-            expose<Derived, IOleObject>(),
-            expose<Derived, IOleWindow, IOleInPlaceObject>(),
-            expose<Derived, IOleInPlaceObject>(),
-            expose<Derived, IOleControl>(),
-            expose<Derived, IViewObject, IViewObject2>(),
-            expose<Derived, IViewObject2>(),
-            expose<Derived, IPersist, IPersistStreamInit>(),
-            expose<Derived, IPersistStreamInit>(),
-            expose<Derived, IProvideClassInfo, IProvideClassInfo2>(),
-            expose<Derived, IProvideClassInfo2>(),
-            expose<Derived, IConnectionPointContainer>(),
-        };
-        return table;
-    }
-
-    StandIn(const CLSID& clsid, const IID& face, const IID& events = IID_NULL) : clsid_(clsid), face_(face) {
-        sinks_.events = events;
-    }
+    explicit StandIn(const CLSID& clsid, const IID& events = IID_NULL)
+        : Described<win32::com::OleControl<Derived, Face>, Face>(clsid, events) {}
 
     void finalRelease() {
         destroyWindow();
-        sinks_.sinks.clear();
-    }
-
-    // IDispatch
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
-        if (count == nullptr) return E_POINTER;
-        *count = 1;
-        return S_OK;
-    }
-    STDMETHODIMP GetTypeInfo(UINT index, LCID, ITypeInfo** info) override {
-        return dispatchTypeInfo(face_, index, info);
-    }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
-        return dispatchNames(face_, names, count, ids);
-    }
-    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) override {
-        return dispatchInvoke(static_cast<Face*>(static_cast<Derived*>(this)), face_, id, flags, params, result,
-                              exception, argError);
-    }
-
-    // IOleObject
-    STDMETHODIMP SetClientSite(IOleClientSite* site) override {
-        site_ = Ref<IOleClientSite>(site);
-        return S_OK;
-    }
-    STDMETHODIMP GetClientSite(IOleClientSite** site) override {
-        if (site == nullptr) return E_POINTER;
-        *site = site_.get();
-        if (*site) (*site)->AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-    STDMETHODIMP Close(DWORD) override { return InPlaceDeactivate(); }
-    STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
-    STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-    STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT position) override {
-        switch (verb) {
-            case OLEIVERB_PRIMARY:
-            case OLEIVERB_SHOW:
-            case OLEIVERB_INPLACEACTIVATE:
-            case OLEIVERB_UIACTIVATE: return activate(site ? site : site_.get(), parent, position);
-            case OLEIVERB_HIDE:
-                if (window_) ShowWindow(window_, SW_HIDE);
-                return S_OK;
-            default: return verb > 0 ? OLEOBJ_S_INVALIDVERB : E_NOTIMPL;
-        }
-    }
-    STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return OLE_S_USEREG; }
-    STDMETHODIMP Update() override { return S_OK; }
-    STDMETHODIMP IsUpToDate() override { return S_OK; }
-    STDMETHODIMP GetUserClassID(CLSID* clsid) override {
-        if (clsid == nullptr) return E_POINTER;
-        *clsid = clsid_;
-        return S_OK;
-    }
-    STDMETHODIMP GetUserType(DWORD, LPOLESTR*) override { return OLE_S_USEREG; }
-    STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override {
-        if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-        if (size == nullptr) return E_POINTER;
-        extent_ = *size;
-        return S_OK;
-    }
-    STDMETHODIMP GetExtent(DWORD aspect, SIZEL* size) override {
-        if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-        if (size == nullptr) return E_POINTER;
-        *size = extent_;
-        return S_OK;
-    }
-    STDMETHODIMP Advise(IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-    STDMETHODIMP Unadvise(DWORD) override { return OLE_E_NOCONNECTION; }
-    STDMETHODIMP EnumAdvise(IEnumSTATDATA** advise) override {
-        if (advise) *advise = nullptr;
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    STDMETHODIMP GetMiscStatus(DWORD, DWORD* status) override {
-        if (status == nullptr) return E_POINTER;
-        *status = StandInMiscStatus;
-        return S_OK;
-    }
-    STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
-
-    // IOleWindow, IOleInPlaceObject
-    STDMETHODIMP GetWindow(HWND* window) override {
-        if (window == nullptr) return E_POINTER;
-        *window = window_;
-        return window_ ? S_OK : E_FAIL;
-    }
-    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-    STDMETHODIMP InPlaceDeactivate() override {
-        if (!window_) return S_OK;
-        destroyWindow();
-        if (inPlaceSite_) {
-            Ref<IOleInPlaceSite> site = inPlaceSite_;
-            inPlaceSite_.reset();
-            site->OnInPlaceDeactivate();
-        }
-        return S_OK;
-    }
-    STDMETHODIMP UIDeactivate() override { return S_OK; }
-    STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT) override {
-        if (position == nullptr) return E_POINTER;
-        if (window_)
-            SetWindowPos(window_, nullptr, position->left, position->top, position->right - position->left,
-                         position->bottom - position->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return S_OK;
-    }
-    STDMETHODIMP ReactivateAndUndo() override { return E_NOTIMPL; }
-
-    // IOleControl
-    STDMETHODIMP GetControlInfo(CONTROLINFO* info) override {
-        if (info == nullptr) return E_POINTER;
-        info->cb = sizeof(CONTROLINFO);
-        info->hAccel = nullptr;
-        info->cAccel = 0;
-        info->dwFlags = 0;
-        return S_OK;
-    }
-    STDMETHODIMP OnMnemonic(MSG*) override { return E_NOTIMPL; }
-    STDMETHODIMP OnAmbientPropertyChange(DISPID) override { return S_OK; }
-    STDMETHODIMP FreezeEvents(BOOL) override { return S_OK; }
-
-    // IViewObject2
-    STDMETHODIMP Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
-                      BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
-        if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
-        if (dc == nullptr || bounds == nullptr) return E_INVALIDARG;
-        const RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
-        static_cast<Derived*>(this)->paint(dc, r);
-        return S_OK;
-    }
-    STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
-    STDMETHODIMP Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-    STDMETHODIMP Unfreeze(DWORD) override { return E_NOTIMPL; }
-    STDMETHODIMP SetAdvise(DWORD, DWORD, IAdviseSink* sink) override {
-        viewSink_ = Ref<IAdviseSink>(sink);
-        return S_OK;
-    }
-    STDMETHODIMP GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) override {
-        if (aspects) *aspects = DVASPECT_CONTENT;
-        if (flags) *flags = 0;
-        if (sink) {
-            *sink = viewSink_.get();
-            if (*sink) (*sink)->AddRef();
-        }
-        return S_OK;
-    }
-    STDMETHODIMP GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) override {
-        return GetExtent(aspect, size);
-    }
-
-    // IPersist, IPersistStreamInit: the stand-ins keep nothing.
-    STDMETHODIMP GetClassID(CLSID* clsid) override { return GetUserClassID(clsid); }
-    STDMETHODIMP IsDirty() override { return S_FALSE; }
-    STDMETHODIMP Load(LPSTREAM) override { return S_OK; }
-    STDMETHODIMP Save(LPSTREAM, BOOL) override { return S_OK; }
-    STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override {
-        if (size == nullptr) return E_POINTER;
-        size->QuadPart = 0;
-        return S_OK;
-    }
-    STDMETHODIMP InitNew() override { return S_OK; }
-
-    // IProvideClassInfo2
-    STDMETHODIMP GetClassInfo(ITypeInfo** info) override {
-        if (info == nullptr) return E_POINTER;
-        *info = typeInfoOf(clsid_);
-        if (*info == nullptr) return TYPE_E_CANTLOADLIBRARY;
-        (*info)->AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP GetGUID(DWORD kind, GUID* guid) override {
-        if (guid == nullptr) return E_POINTER;
-        if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID || IsEqualIID(sinks_.events, IID_NULL)) return E_INVALIDARG;
-        *guid = sinks_.events;
-        return S_OK;
-    }
-
-    // IConnectionPointContainer
-    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override {
-        if (points == nullptr) return E_POINTER;
-        std::vector<IConnectionPoint*> list;
-        Ref<IConnectionPoint> point;
-        if (!IsEqualIID(sinks_.events, IID_NULL)) {
-            point = Ref<IConnectionPoint>::adopt(ConnectionPoint::create(this, sinks_));
-            if (!point) return E_OUTOFMEMORY;
-            list.push_back(point.get());
-        }
-        *points = win32::ConnectionPointEnumerator::create(list);
-        return *points ? S_OK : E_OUTOFMEMORY;
-    }
-    STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** point) override {
-        if (point == nullptr) return E_POINTER;
-        *point = nullptr;
-        if (IsEqualIID(sinks_.events, IID_NULL) || !IsEqualIID(iid, sinks_.events)) return CONNECT_E_NOCONNECTION;
-        *point = ConnectionPoint::create(this, sinks_);
-        return *point ? S_OK : E_OUTOFMEMORY;
+        this->sinks().clear();
     }
 
 protected:
@@ -308,15 +50,10 @@ protected:
     void invalidate() {
         if (window_) InvalidateRect(window_, nullptr, FALSE);
     }
-    void fire(DISPID id, VARIANT* arguments, UINT count) {
-        // A sink may end this object during the call.
-        this->AddRef();
-        sinks_.fire(id, arguments, count);
-        this->Release();
-    }
 
 private:
-    HRESULT activate(IOleClientSite* site, HWND parent, LPCRECT position) {
+    // OleControl
+    HRESULT activate(IOleClientSite* site, HWND parent, LPCRECT position) override {
         if (window_) {
             ShowWindow(window_, SW_SHOWNA);
             return S_OK;
@@ -346,9 +83,23 @@ private:
             if (inPlace) inPlace->OnInPlaceDeactivate();
             return E_FAIL;
         }
-        inPlaceSite_ = inPlace;
+        this->setInPlaceSite(inPlace);
         return S_OK;
     }
+    HWND placedWindow() const override { return window_; }
+    void leavePlace() override { destroyWindow(); }
+    void moveTo(const RECT& position) override {
+        if (window_)
+            SetWindowPos(window_, nullptr, position.left, position.top, position.right - position.left,
+                         position.bottom - position.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SIZEL extent() const override { return extent_; }
+    void resize(const SIZEL& himetric) override { extent_ = himetric; }
+    HRESULT draw(HDC dc, const RECT& bounds) override {
+        static_cast<Derived*>(this)->paint(dc, bounds);
+        return S_OK;
+    }
+    ITypeInfo* classInfo() const override { return typeInfoOf(this->clsid()); }
 
     void destroyWindow() {
         if (!window_) return;
@@ -383,13 +134,7 @@ private:
         return DefWindowProcW(w, message, wp, lp);
     }
 
-    CLSID clsid_;
-    IID face_;
-    EventSinks sinks_;
     SIZEL extent_{2540, 635};
-    Ref<IOleClientSite> site_;
-    Ref<IOleInPlaceSite> inPlaceSite_;
-    Ref<IAdviseSink> viewSink_;
     HWND window_ = nullptr;
 };
 

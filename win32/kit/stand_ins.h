@@ -13,7 +13,7 @@ namespace sorvanel::kit {
 class HeaderBar final : public StandIn<HeaderBar, _Header> {
 public:
     static constexpr const wchar_t* WindowClass = L"SorvanelKitHeader";
-    HeaderBar() : StandIn(CLSID_Header, IID__Header) {}
+    HeaderBar() : StandIn(CLSID_Header) {}
 
     STDMETHODIMP get_Caption(BSTR* caption) override;
     STDMETHODIMP put_Caption(BSTR caption) override;
@@ -35,7 +35,7 @@ class FooterBar final : public StandIn<FooterBar, _Fusszeile> {
 public:
     static constexpr const wchar_t* WindowClass = L"SorvanelKitFooter";
     static constexpr int KeyCount = 11;
-    FooterBar() : StandIn(CLSID_Fusszeile, IID__Fusszeile, DIID___Fusszeile) {}
+    FooterBar() : StandIn(CLSID_Fusszeile, DIID___Fusszeile) {}
 
     STDMETHODIMP get_TasteVisible(unsigned char index, VARIANT_BOOL* visible) override;
     STDMETHODIMP put_TasteVisible(unsigned char index, VARIANT_BOOL visible) override;
@@ -72,7 +72,7 @@ private:
 // class names ("19LSU": Lucida Sans Unicode, 19 points) or else in its Font; alignments
 // 0, 1, 2 are left, right and centre, 3, 4, 5 the same read from right to left.
 // The language label's font: name, size in points and weight, kept as they are set.
-class LabelFont final : public LateBound<LabelFont, _LabelFont, IID__LabelFont> {
+class LabelFont final : public LateBound<LabelFont, _LabelFont> {
 public:
     STDMETHODIMP get_Name(BSTR* name) override;
     STDMETHODIMP put_Name(BSTR name) override;

@@ -6,29 +6,6 @@ namespace sorvanel::win32 {
 
 namespace {
 
-// The class's default source interface as its type library describes it.
-com::Ref<ITypeInfo> defaultSource(IUnknown* object) {
-    com::Ref<IProvideClassInfo> provider;
-    com::Ref<ITypeInfo> coclass;
-    if (FAILED(object->QueryInterface(IID_IProvideClassInfo, provider.putVoid())) ||
-        FAILED(provider->GetClassInfo(coclass.put())) || !coclass)
-        return {};
-    TYPEATTR* attributes = nullptr;
-    if (FAILED(coclass->GetTypeAttr(&attributes))) return {};
-    const UINT count = attributes->cImplTypes;
-    coclass->ReleaseTypeAttr(attributes);
-    for (UINT i = 0; i < count; ++i) {
-        INT flags = 0;
-        HREFTYPE ref = 0;
-        com::Ref<ITypeInfo> source;
-        if (SUCCEEDED(coclass->GetImplTypeFlags(i, &flags)) &&
-            (flags & (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE)) == (IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE) &&
-            SUCCEEDED(coclass->GetRefTypeOfImplType(i, &ref)) && SUCCEEDED(coclass->GetRefTypeInfo(ref, source.put())))
-            return source;
-    }
-    return {};
-}
-
 DISPID idOf(ITypeInfo* info, const wchar_t* name) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     DISPID id = DISPID_UNKNOWN;
@@ -39,7 +16,7 @@ DISPID idOf(ITypeInfo* info, const wchar_t* name) {
 }  // namespace
 
 bool FooterEvents::connect(IUnknown* bar, std::string& why) {
-    com::Ref<ITypeInfo> source = defaultSource(bar);
+    com::Ref<ITypeInfo> source = com::defaultSourceOf(bar);
     if (!source) {
         why = "its class describes no default event interface";
         return false;
@@ -49,7 +26,7 @@ bool FooterEvents::connect(IUnknown* bar, std::string& why) {
         why = "its event interface cannot be read";
         return false;
     }
-    events_ = attributes->guid;
+    const IID events = attributes->guid;
     source->ReleaseTypeAttr(attributes);
     down_ = idOf(source.get(), L"TasteMouseDown");
     up_ = idOf(source.get(), L"TasteMouseUP");
@@ -57,50 +34,12 @@ bool FooterEvents::connect(IUnknown* bar, std::string& why) {
         why = "its event interface has no TasteMouseDown or no TasteMouseUP";
         return false;
     }
-    com::Ref<IConnectionPointContainer> points;
-    com::Ref<IConnectionPoint> point;
-    if (FAILED(bar->QueryInterface(IID_IConnectionPointContainer, points.putVoid())) ||
-        FAILED(points->FindConnectionPoint(events_, point.put())) || !point) {
-        why = "it offers no connection point for its event interface";
-        return false;
-    }
-    DWORD cookie = 0;
-    if (FAILED(point->Advise(static_cast<IDispatch*>(this), &cookie))) {
-        why = "it refuses our event sink";
-        return false;
-    }
-    point_ = point;
-    cookie_ = cookie;
-    return true;
+    return advise(bar, events, why);
 }
 
 void FooterEvents::disconnect() {
     keys_ = nullptr;
-    if (point_) {
-        com::Ref<IConnectionPoint> point = point_;
-        point_.reset();
-        point->Unadvise(cookie_);
-    }
-}
-
-STDMETHODIMP FooterEvents::QueryInterface(REFIID iid, void** out) {
-    if (out != nullptr && !IsEqualIID(events_, IID_NULL) && IsEqualIID(iid, events_)) {
-        *out = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return Object::QueryInterface(iid, out);
-}
-
-STDMETHODIMP FooterEvents::GetTypeInfoCount(UINT* count) {
-    if (count == nullptr) return E_POINTER;
-    *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP FooterEvents::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
+    unadvise();
 }
 
 STDMETHODIMP FooterEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,

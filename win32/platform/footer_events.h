@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "win32/com/object.h"
+#include "win32/com/event_sink.h"
 
 namespace sorvanel::win32 {
 
@@ -21,13 +21,8 @@ public:
 // Our sink on the footer key bar's default event interface. TasteMouseDown and
 // TasteMouseUP, found by name in the bar's class description, go to the key events;
 // the bar's other events are taken and left unanswered.
-class FooterEvents final : public com::Object<FooterEvents, IDispatch> {
+class FooterEvents final : public com::EventSink<FooterEvents> {
 public:
-    static const auto& interfaces() {
-        static constexpr com::InterfaceEntry table[] = {com::expose<FooterEvents, IDispatch>()};
-        return table;
-    }
-
     explicit FooterEvents(KeyEvents& keys) : keys_(&keys) {}
 
     // Advises the sink on the bar; on failure says why and leaves nothing connected.
@@ -35,22 +30,13 @@ public:
     // Unadvises, and drops the key events, so that a late event reaches nobody.
     void disconnect();
 
-    // The bar may ask for its event interface by its own identifier.
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
-
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
     STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                         EXCEPINFO* exception, UINT* argError) override;
 
 private:
     KeyEvents* keys_;
-    IID events_ = IID_NULL;
     DISPID down_ = DISPID_UNKNOWN;
     DISPID up_ = DISPID_UNKNOWN;
-    com::Ref<IConnectionPoint> point_;
-    DWORD cookie_ = 0;
 };
 
 }  // namespace sorvanel::win32

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <oleidl.h>
 
 #include <string>
 #include <vector>
@@ -258,6 +259,63 @@ void kitFileTree() {
     service->Release();
 }
 
+// A view sink that only keeps its reference count, so that a test sees who holds it.
+class ViewSink final : public IAdviseSink {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        *out = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IAdviseSink) ? this : nullptr;
+        if (!*out) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references_); }
+    STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references_); }
+    STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+    STDMETHODIMP_(void) OnViewChange(DWORD, LONG) override {}
+    STDMETHODIMP_(void) OnRename(IMoniker*) override {}
+    STDMETHODIMP_(void) OnSave() override {}
+    STDMETHODIMP_(void) OnClose() override {}
+
+    long references() const { return references_; }
+
+private:
+    long references_ = 1;
+};
+
+// The panel and each of the kit's controls give back the view advise their container set, and
+// let its sink go when they go.
+void viewAdvise() {
+    const struct {
+        DWORD aspects, flags;
+    } advises[] = {
+        {DVASPECT_CONTENT, 0},
+        {DVASPECT_CONTENT, ADVF_PRIMEFIRST},
+        {DVASPECT_CONTENT | DVASPECT_ICON, ADVF_ONLYONCE | ADVF_PRIMEFIRST},
+    };
+    for (const std::wstring& progId : {std::wstring(L"XSorvanel.Sorvanel"), HeaderProgId, FooterProgId, LabelProgId}) {
+        CLSID clsid{};
+        IViewObject2* view = nullptr;
+        if (SUCCEEDED(CLSIDFromProgID(progId.c_str(), &clsid)))
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IViewObject2, reinterpret_cast<void**>(&view));
+        check(view != nullptr, narrow(progId.c_str()) + " is a view object");
+        if (!view) continue;
+        ViewSink sink;
+        bool same = true;
+        for (const auto& a : advises) {
+            DWORD aspects = 0, flags = 0;
+            IAdviseSink* back = nullptr;
+            view->SetAdvise(a.aspects, a.flags, &sink);
+            view->GetAdvise(&aspects, &flags, &back);
+            same = same && aspects == a.aspects && flags == a.flags && back == &sink;
+            if (back) back->Release();
+        }
+        view->Release();
+        check(same && sink.references() == 1,
+              narrow(progId.c_str()) + " answers GetAdvise with its last SetAdvise and releases the sink (" +
+                  std::to_string(sink.references()) + " references left)");
+    }
+}
+
 }  // namespace
 
 int kit(const std::wstring&, const std::wstring& folder) {
@@ -304,6 +362,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         remove(placed);
     }
     kitFileTree();
+    viewAdvise();
     const std::vector<std::wstring> all = record();
     std::size_t reports = 0;
     for (const auto& l : all) reports += l.rfind(L"ErrMessage", 0) == 0 || l == L"CloseMe";
