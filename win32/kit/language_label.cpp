@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "hosts/font_class.h"
+#include "hosts/language_table.h"
 #include "win32/com/text.h"
 
 namespace sorvanel::kit {
@@ -11,28 +13,6 @@ namespace sorvanel::kit {
 namespace {
 
 std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
-
-// Entry of section in a table of INI lines; nothing when either is missing.
-std::optional<std::wstring> tableEntry(const std::wstring& table, const std::wstring& section,
-                                       const std::wstring& entry) {
-    bool inSection = false;
-    std::size_t start = 0;
-    while (start < table.size()) {
-        std::size_t end = table.find(L'\n', start);
-        if (end == std::wstring::npos) end = table.size();
-        std::wstring line = table.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
-        if (!line.empty() && line.front() == 0xFEFF) line.erase(0, 1);
-        if (!line.empty() && line.front() == L'[') {
-            inSection = sameName(line, L"[" + section + L"]");
-        } else if (inSection && line.size() > entry.size() && line[entry.size()] == L'=' &&
-                   sameName(line.substr(0, entry.size()), entry)) {
-            return line.substr(entry.size() + 1);
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -141,31 +121,23 @@ STDMETHODIMP LanguageLabel::get_Caption(BSTR* caption) {
 }
 
 std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
-    // "@Module.N"; anything else is shown as it is.
-    const std::size_t dot = index.rfind(L'.');
-    if (index.size() < 4 || index.front() != L'@' || dot == std::wstring::npos || dot < 2) return index;
-    const std::wstring module = index.substr(1, dot - 1), entry = index.substr(dot + 1);
-    std::wstring file;
-    if (FAILED(resolve(L"Language\\" + module + L".lang", file))) return index;
-    const std::optional<std::string> table = readWhole(file);
-    if (!table) return index;
-    const std::wstring language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? L"ar" : L"en";
-    return tableEntry(win32::widen(*table), language, entry).value_or(index);
+    const TableReader read = [](const std::string& tableName) -> std::optional<std::string> {
+        std::wstring file;
+        if (FAILED(resolve(win32::widen(tableName), file))) return std::nullopt;
+        return readWhole(file);
+    };
+    const std::string language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? "ar" : "en";
+    return win32::widen(languageText(win32::narrow(index), language, read));
 }
 
 HFONT LanguageLabel::createFont(HDC dc) const {
-    // "19LSU": the point size, then the family's short name.
-    std::size_t digits = 0;
-    while (digits < fontClass_.size() && iswdigit(fontClass_[digits])) ++digits;
-    if (digits > 0 && digits <= 4 && fontClass_.substr(digits) == L"LSU") {
-        const int points = std::stoi(fontClass_.substr(0, digits));
-        const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        const bool bold = font_ && font_->bold();
-        return CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           DEFAULT_PITCH, L"Lucida Sans Unicode");
-    }
-    return nullptr;
+    const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_));
+    if (!fontClass) return nullptr;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    const bool bold = font_ && font_->bold();
+    return CreateFontW(-MulDiv(fontClass->points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
+                       win32::widen(fontClass->family).c_str());
 }
 
 void LanguageLabel::paint(HDC dc, const RECT& r) {
