@@ -20,16 +20,6 @@ using namespace sorvanel::win32;
 
 namespace {
 
-void setUpHost() {
-    hostSetup().parameters = {
-        {L"Ch-1.intern<.aktuelle_maschine>", L"3"},
-        {L"parameter<.aufloesung>", L"1024"},
-        {L"Ch-1.param_client<.arabisch>", L"0"},
-        {L"Ch-1.param_client<.hintergrundgrafik>", L"0"},
-    };
-    resetHost();
-}
-
 IDispatch* createControl() {
     IDispatch* control = nullptr;
     const HRESULT hr =
@@ -149,7 +139,7 @@ void rahmenFailures(IDispatch* control) {
 }
 
 void withoutHostServices() {
-    setUpHost();
+    standardHost();
     RegisteredHost host(Components{false, false, true});
     IDispatch* control = createControl();
     bool all429 = true;
@@ -183,7 +173,7 @@ int dispatch(const std::wstring&) {
     // First: the module keeps the services it once created for the rest of the process.
     withoutHostServices();
     {
-        setUpHost();
+        standardHost();
         RegisteredHost host;
         IDispatch* control = createControl();
         if (control) {

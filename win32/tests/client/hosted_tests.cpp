@@ -138,13 +138,7 @@ SIZE clientSize(HWND window) {
 }  // namespace
 
 int hosted(const std::wstring&) {
-    hostSetup().parameters = {
-        {L"Ch-1.intern<.aktuelle_maschine>", L"3"},
-        {L"parameter<.aufloesung>", L"1024"},
-        {L"Ch-1.param_client<.arabisch>", L"0"},
-        {L"Ch-1.param_client<.hintergrundgrafik>", L"0"},
-    };
-    resetHost();
+    standardHost();
     RegisteredHost host;
 
     if (!containerReady()) return summary();

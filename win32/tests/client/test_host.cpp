@@ -22,6 +22,16 @@ HostSetup& hostSetup() {
 
 void resetHost() { hostLog() = HostLog{}; }
 
+void standardHost() {
+    hostSetup().parameters = {
+        {L"Ch-1.intern<.aktuelle_maschine>", L"3"},
+        {L"parameter<.aufloesung>", L"1024"},
+        {L"Ch-1.param_client<.arabisch>", L"0"},
+        {L"Ch-1.param_client<.hintergrundgrafik>", L"0"},
+    };
+    resetHost();
+}
+
 std::vector<std::wstring> callsStartingWith(const std::wstring& prefix) {
     std::vector<std::wstring> out;
     for (const auto& c : hostLog().calls)

@@ -56,6 +56,8 @@ private:
 
 // Forgets every call and report.
 void resetHost();
+// A host of machine 3 at 1024 x 768, not Arabic, with the drawn frame; nothing logged yet.
+void standardHost();
 
 // The calls the log holds that begin with prefix.
 std::vector<std::wstring> callsStartingWith(const std::wstring& prefix);
