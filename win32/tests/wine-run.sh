@@ -101,6 +101,16 @@ case "$step" in
     run regsvr32 /s /u "$ocx"
     exit $status
     ;;
+  platform)
+    # The panel's container on its own, with the host's controls absent, then from the kit.
+    status=0
+    run "$module_dir/sorvanel-win32-platform-test.exe" absent || status=$?
+    fresh_kit
+    run regsvr32 /s "$kit"
+    run "$module_dir/sorvanel-win32-platform-test.exe" present || status=$?
+    run regsvr32 /s /u "$kit"
+    exit $status
+    ;;
   *)
     echo "unknown step: $step" >&2
     exit 2
