@@ -16,6 +16,13 @@ namespace sorvanel::win32::com {
 
 namespace {
 
+// The type library's entry for this module's bitness: win32 or win64.
+#ifdef _WIN64
+constexpr SYSKIND ThisSystem = SYS_WIN64;
+#else
+constexpr SYSKIND ThisSystem = SYS_WIN32;
+#endif
+
 struct Value {
     std::wstring path;
     const wchar_t* name;
@@ -83,7 +90,7 @@ HRESULT unregisterServer(const Server& server) {
     }
     // Removes the library's key and the keys of the interfaces it describes.
     const TypeLibraryName& l = server.library;
-    const HRESULT hr = UnRegisterTypeLib(l.id, l.major, l.minor, l.locale, SYS_WIN64);
+    const HRESULT hr = UnRegisterTypeLib(l.id, l.major, l.minor, l.locale, ThisSystem);
     if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) result = SELFREG_E_TYPELIB;
     return result;
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs one step of the Win32 tests under Wine, in the test prefix of the build folder.
-#   wine-run.sh WINE WINESERVER PREFIX MODULE_DIR STEP
-# Steps: setup (a fresh prefix), cleanup (ends its wineserver), and the test steps,
-# which run the test client's commands of the same name.
+#   wine-run.sh WINE WINESERVER PREFIX MODULE_DIR ARCH STEP
+# WINE is the loader of the module's bitness (ARCH x64: wine64, x86: wine) and MODULE_DIR
+# the folder of that bitness's build. The prefix is 64-bit; a 32-bit module registers
+# into its 32-bit view with the 32-bit regsvr32. Steps: setup (a fresh prefix), cleanup
+# (ends its wineserver), and the test steps, which run the test client's commands of
+# the same name.
 set -euo pipefail
-wine=$1 wineserver=$2 prefix=$3 module_dir=$4 step=$5
+wine=$1 wineserver=$2 prefix=$3 module_dir=$4 arch=$5 step=$6
 
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
@@ -17,11 +20,17 @@ ocx="$module_dir/Sorvanel.ocx"
 client="$module_dir/sorvanel-wine-test.exe"
 # The kit steps register a fresh copy of the kit, with its parameters and file tree,
 # from a folder of their own, so that a run leaves the build's kit as it was.
-kit_run="$(dirname "$prefix")/kit-run"
+kit_run="$(dirname "$prefix")/kit-run-$arch"
 kit="$kit_run/SorvanelKit.dll"
 
 # Every Wine program of a step gets a bounded time, so a stray dialog cannot hang CI.
 run() { timeout --kill-after=5 90 "$wine" "$@"; }
+# The registration program of the module's own bitness.
+if [ "$arch" = x86 ]; then
+  regsvr32='C:\windows\syswow64\regsvr32.exe'
+else
+  regsvr32='C:\windows\system32\regsvr32.exe'
+fi
 
 fresh_kit() {
   rm -rf "$kit_run"
@@ -50,45 +59,45 @@ case "$step" in
     echo "wineserver ended"
     ;;
   registration)
-    run regsvr32 /s "$ocx"
+    run "$regsvr32" /s "$ocx"
     run "$client" registered "$ocx"
-    run regsvr32 /s /u "$ocx"
+    run "$regsvr32" /s /u "$ocx"
     run "$client" unregistered "$ocx"
     ;;
   dispatch | unload | hosted | picture)
-    run regsvr32 /s "$ocx"
+    run "$regsvr32" /s "$ocx"
     status=0
     run "$client" "$step" "$ocx" || status=$?
-    run regsvr32 /s /u "$ocx"
+    run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
   kit)
     fresh_kit
-    run regsvr32 /s "$ocx"
-    run regsvr32 /s "$kit"
+    run "$regsvr32" /s "$ocx"
+    run "$regsvr32" /s "$kit"
     status=0
     run "$client" kit "$ocx" "$(windows_path "$kit_run")" || status=$?
-    run regsvr32 /s /u "$kit"
-    run regsvr32 /s /u "$ocx"
+    run "$regsvr32" /s /u "$kit"
+    run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
   kit_absent)
     # Registered and unregistered again: what the kit leaves behind must not be usable.
     fresh_kit
-    run regsvr32 /s "$ocx"
-    run regsvr32 /s "$kit"
-    run regsvr32 /s /u "$kit"
+    run "$regsvr32" /s "$ocx"
+    run "$regsvr32" /s "$kit"
+    run "$regsvr32" /s /u "$kit"
     status=0
     run "$client" absent "$ocx" || status=$?
-    run regsvr32 /s /u "$ocx"
+    run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
   kit_host)
     # The test container from the command line: a press let go early, then one held
     # until the host is asked to execute a function.
     fresh_kit
-    run regsvr32 /s "$ocx"
-    run regsvr32 /s "$kit"
+    run "$regsvr32" /s "$ocx"
+    run "$regsvr32" /s "$kit"
     status=0
     (cd "$kit_run" && run "$module_dir/SorvanelHost.exe" press 11 wait 400 release 11 \
       press 11 until-function 10000 release 11) || status=$?
@@ -97,8 +106,8 @@ case "$step" in
       echo "expected one ExecuteFunction 1311 in the kit's record, found: ${executed:-none}"
       status=1
     fi
-    run regsvr32 /s /u "$kit"
-    run regsvr32 /s /u "$ocx"
+    run "$regsvr32" /s /u "$kit"
+    run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
   platform)
@@ -106,9 +115,9 @@ case "$step" in
     status=0
     run "$module_dir/sorvanel-win32-platform-test.exe" absent || status=$?
     fresh_kit
-    run regsvr32 /s "$kit"
+    run "$regsvr32" /s "$kit"
     run "$module_dir/sorvanel-win32-platform-test.exe" present || status=$?
-    run regsvr32 /s /u "$kit"
+    run "$regsvr32" /s /u "$kit"
     exit $status
     ;;
   *)

@@ -19,6 +19,13 @@ using namespace sorvanel::win32;
 
 namespace {
 
+// The type library's entry of the module of this client's bitness.
+#ifdef _WIN64
+const std::wstring ThisSystem = L"win64";
+#else
+const std::wstring ThisSystem = L"win32";
+#endif
+
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 bool keyExists(const std::wstring& path) {
@@ -60,7 +67,7 @@ std::vector<Key> expectedKeys(const std::wstring& module) {
         {c + L"\\TypeLib", nullptr, wide(text(LIBID_XSorvanel))},
         {c + L"\\Version", nullptr, L"1.0"},
         {L"XSorvanel.Sorvanel\\CLSID", nullptr, wide(text(CLSID_Sorvanel))},
-        {L"TypeLib\\" + wide(text(LIBID_XSorvanel)) + L"\\1.0\\409\\win64", nullptr, module},
+        {L"TypeLib\\" + wide(text(LIBID_XSorvanel)) + L"\\1.0\\409\\" + ThisSystem, nullptr, module},
         {L"Interface\\" + wide(text(IID__Sorvanel)), nullptr, L"_Sorvanel"},
         {L"Interface\\" + wide(text(DIID___Sorvanel)), nullptr, L"__Sorvanel"},
     };
