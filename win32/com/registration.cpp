@@ -16,11 +16,16 @@ namespace sorvanel::win32::com {
 
 namespace {
 
-// The type library's entry for this module's bitness: win32 or win64.
+// The type library's entry for this module's bitness, and the registry view of the
+// other bitness, where the same classes may be registered by the module built for it.
 #ifdef _WIN64
 constexpr SYSKIND ThisSystem = SYS_WIN64;
+constexpr const wchar_t* ThisSystemKey = L"win64";
+constexpr REGSAM OtherView = KEY_WOW64_32KEY;
 #else
 constexpr SYSKIND ThisSystem = SYS_WIN32;
+constexpr const wchar_t* ThisSystemKey = L"win32";
+constexpr REGSAM OtherView = KEY_WOW64_64KEY;
 #endif
 
 struct Value {
@@ -54,6 +59,26 @@ std::vector<Value> valuesOf(const ServerClass& c, const TypeLibraryName& library
     return values;
 }
 
+bool keyExists(const std::wstring& path, REGSAM view = 0) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Whether the module of the other bitness still serves the class.
+bool otherViewServes(const ServerClass& c) { return keyExists(classKey(c) + L"\\InprocServer32", OtherView); }
+
+std::wstring libraryVersionKey(const TypeLibraryName& l) {
+    return L"TypeLib\\" + guidText(l.id) + L"\\" + std::to_wstring(l.major) + L"." + std::to_wstring(l.minor);
+}
+
+std::wstring localeKey(LCID locale) {
+    wchar_t hex[16] = {};
+    wsprintfW(hex, L"%x", static_cast<unsigned>(locale));
+    return hex;
+}
+
 bool registerClass(const ServerClass& c, const TypeLibraryName& library, const std::wstring& module) {
     for (const Value& v : valuesOf(c, library, module))
         if (setClassesValue(v.path, v.name, v.value) != ERROR_SUCCESS) return false;
@@ -84,12 +109,27 @@ HRESULT registerServer(const Server& server) {
 
 HRESULT unregisterServer(const Server& server) {
     HRESULT result = S_OK;
+    bool otherServes = false;
     for (const ServerClass& c : server.classes) {
         if (deleteClassesTree(classKey(c)) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
-        if (deleteClassesTree(c.progId) != ERROR_SUCCESS) result = SELFREG_E_CLASS;
+        // The ProgID is shared by both views: it goes with the last module that serves the class.
+        if (otherViewServes(c)) {
+            otherServes = true;
+        } else if (deleteClassesTree(c.progId) != ERROR_SUCCESS) {
+            result = SELFREG_E_CLASS;
+        }
+    }
+    const TypeLibraryName& l = server.library;
+    const std::wstring entry = libraryVersionKey(l) + L"\\" + localeKey(l.locale) + L"\\" + ThisSystemKey;
+    // Unregistered already: nothing is left to remove, whatever the system would answer.
+    if (!keyExists(entry)) return result;
+    if (otherServes) {
+        // The other bitness still describes its classes by the library and its interfaces:
+        // only this module's own entry goes.
+        if (deleteClassesTree(entry) != ERROR_SUCCESS) result = SELFREG_E_TYPELIB;
+        return result;
     }
     // Removes the library's key and the keys of the interfaces it describes.
-    const TypeLibraryName& l = server.library;
     const HRESULT hr = UnRegisterTypeLib(l.id, l.major, l.minor, l.locale, ThisSystem);
     if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) result = SELFREG_E_TYPELIB;
     return result;

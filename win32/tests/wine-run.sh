@@ -110,6 +110,59 @@ case "$step" in
     run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
+  side_by_side)
+    # Both bitnesses in the one prefix: MODULE_DIR holds x64/ and x86/, WINE is the
+    # 64-bit loader and SORVANEL_WINE32 the 32-bit one.
+    wine32=${SORVANEL_WINE32:?the 32-bit Wine loader}
+    run64() { timeout --kill-after=5 90 "$wine" "$@"; }
+    run32() { timeout --kill-after=5 90 "$wine32" "$@"; }
+    reg64='C:\windows\system32\regsvr32.exe' reg32='C:\windows\syswow64\regsvr32.exe'
+    ocx64=$module_dir/x64/Sorvanel.ocx ocx32=$module_dir/x86/Sorvanel.ocx
+    client64=$module_dir/x64/sorvanel-wine-test.exe client32=$module_dir/x86/sorvanel-wine-test.exe
+    status=0
+    expect() {
+      echo "-- $*"
+      "$@" || { echo "FAILED: $*"; status=1; }
+    }
+    expect run64 "$reg64" /s "$ocx64"
+    expect run32 "$reg32" /s "$ocx32"
+    # Each client finds its own module and its own entry of the type library, creates the
+    # control by ProgID, calls it and hosts it in its own container.
+    for command in registered dispatch hosted; do
+      expect run64 "$client64" "$command" "$ocx64"
+      expect run32 "$client32" "$command" "$ocx32"
+    done
+    # The kits side by side: the 64-bit one serves the 64-bit client after the 32-bit one went.
+    kit64=$(dirname "$prefix")/kit-run-side-x64 kit32=$(dirname "$prefix")/kit-run-side-x86
+    for bits in 64 32; do
+      folder=$kit64 from=$module_dir/x64
+      [ "$bits" = 32 ] && folder=$kit32 from=$module_dir/x86
+      rm -rf "$folder" && mkdir -p "$folder"
+      cp "$from/SorvanelKit.dll" "$from/SorvanelKit.parameters" "$folder/"
+      cp -r "$from/SorvanelKit.files" "$folder/"
+    done
+    expect run64 "$reg64" /s "$kit64/SorvanelKit.dll"
+    expect run32 "$reg32" /s "$kit32/SorvanelKit.dll"
+    expect run32 "$reg32" /s /u "$kit32/SorvanelKit.dll"
+    expect run32 "$reg32" /s /u "$kit32/SorvanelKit.dll"
+    expect run64 "$client64" kit "$ocx64" "$(windows_path "$kit64")"
+    expect run64 "$reg64" /s /u "$kit64/SorvanelKit.dll"
+    # One goes, twice: the other keeps all it needs; then the other way round.
+    expect run32 "$reg32" /s /u "$ocx32"
+    expect run32 "$reg32" /s /u "$ocx32"
+    expect run32 "$client32" unserved "$ocx32"
+    expect run64 "$client64" registered "$ocx64"
+    expect run32 "$reg32" /s "$ocx32"
+    expect run64 "$reg64" /s /u "$ocx64"
+    expect run64 "$reg64" /s /u "$ocx64"
+    expect run64 "$client64" unserved "$ocx64"
+    expect run32 "$client32" registered "$ocx32"
+    # The last one takes everything with it.
+    expect run32 "$reg32" /s /u "$ocx32"
+    expect run64 "$client64" unregistered "$ocx64"
+    expect run32 "$client32" unregistered "$ocx32"
+    exit $status
+    ;;
   platform)
     # The panel's container on its own, with the host's controls absent, then from the kit.
     status=0

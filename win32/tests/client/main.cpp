@@ -22,6 +22,7 @@ int wmain(int argc, wchar_t** argv) {
     int status = 2;
     if (command == L"registered") status = wine_test::registered(ocx);
     else if (command == L"unregistered") status = wine_test::unregistered(ocx);
+    else if (command == L"unserved") status = wine_test::unserved(ocx);
     else if (command == L"unload") status = wine_test::unload(ocx);
     else if (command == L"dispatch") status = wine_test::dispatch(ocx);
     else if (command == L"hosted") status = wine_test::hosted(ocx);

@@ -21,9 +21,9 @@ namespace {
 
 // The type library's entry of the module of this client's bitness.
 #ifdef _WIN64
-const std::wstring ThisSystem = L"win64";
+const std::wstring ThisSystem = L"win64", OtherSystem = L"win32";
 #else
-const std::wstring ThisSystem = L"win32";
+const std::wstring ThisSystem = L"win32", OtherSystem = L"win64";
 #endif
 
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -348,6 +348,24 @@ int unregistered(const std::wstring& ocx) {
     check(!keyExists(L"TypeLib\\" + wide(text(LIBID_XSorvanel))), "no type library key after unregistration");
     CLSID clsid{};
     check(FAILED(CLSIDFromProgID(L"XSorvanel.Sorvanel", &clsid)), "the ProgID is gone");
+    return summary();
+}
+
+int unserved(const std::wstring& ocx) {
+    // This bitness's module is gone, the other's still serves the class from the other view.
+    check(!keyExists(clsidKey()), "no class key in this bitness's view");
+    const std::wstring library = L"TypeLib\\" + wide(text(LIBID_XSorvanel)) + L"\\1.0\\409\\";
+    check(!keyExists(library + ThisSystem), "no type library entry of this bitness");
+    check(keyExists(library + OtherSystem), "the other bitness's type library entry stays");
+    check(keyExists(L"Interface\\" + wide(text(IID__Sorvanel))), "the interface keys stay");
+    CLSID clsid{};
+    check(SUCCEEDED(CLSIDFromProgID(L"XSorvanel.Sorvanel", &clsid)), "the shared ProgID stays");
+    IDispatch* control = nullptr;
+    const HRESULT hr =
+        CoCreateInstance(CLSID_Sorvanel, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&control));
+    check(hr == REGDB_E_CLASSNOTREG && !control, "this bitness cannot create the class: " + hex(hr));
+    if (control) control->Release();
+    (void)ocx;
     return summary();
 }
 

@@ -7,6 +7,8 @@ namespace wine_test {
 // Each command checks one behaviour of the module at path ocx and returns the exit code.
 int registered(const std::wstring& ocx);
 int unregistered(const std::wstring& ocx);
+// Unregistered here while the module of the other bitness stays registered.
+int unserved(const std::wstring& ocx);
 int unload(const std::wstring& ocx);
 int dispatch(const std::wstring& ocx);
 int hosted(const std::wstring& ocx);
