@@ -2,7 +2,9 @@
 
 #include <olectl.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "hosts/font_class.h"
 #include "hosts/language_table.h"
@@ -13,6 +15,59 @@ namespace sorvanel::kit {
 namespace {
 
 std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
+
+// Faces that carry Arabic on Windows, then the one Debian's fontconfig gives Wine.
+constexpr const wchar_t* FallbackFaces[] = {L"Tahoma", L"Arial", L"Segoe UI", L"Microsoft Sans Serif", L"DejaVu Sans"};
+
+// How many characters of the text the font, as the system realizes it, has no glyph for.
+std::size_t missingGlyphs(HDC probe, const LOGFONTW& wanted, const std::wstring& text) {
+    HFONT font = CreateFontIndirectW(&wanted);
+    HGDIOBJ old = SelectObject(probe, font);
+    std::vector<WORD> glyphs(text.size());
+    const DWORD got = GetGlyphIndicesW(probe, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                       GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(probe, old);
+    DeleteObject(font);
+    if (got == GDI_ERROR) return text.size();
+    return static_cast<std::size_t>(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}));
+}
+
+void setFace(LOGFONTW& font, const wchar_t* face) { lstrcpynW(font.lfFaceName, face, LF_FACESIZE); }
+
+// The label's font of this height in device units, weight and face.
+LOGFONTW labelLogFont(int height, bool bold, const std::wstring& face) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = ANTIALIASED_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH;
+    setFace(font, face.c_str());
+    return font;
+}
+
+// The wanted font in the first face that has glyphs for the whole text: the named face when
+// it has them, so that Latin text keeps it; else the face that lacks the fewest.
+LOGFONTW coveringFont(LOGFONTW wanted, const std::wstring& text) {
+    HDC probe = CreateCompatibleDC(nullptr);
+    if (!probe) return wanted;
+    LOGFONTW best = wanted;
+    std::size_t fewest = missingGlyphs(probe, wanted, text);
+    for (const wchar_t* face : FallbackFaces) {
+        if (fewest == 0) break;
+        LOGFONTW other = wanted;
+        setFace(other, face);
+        const std::size_t missing = missingGlyphs(probe, other, text);
+        if (missing < fewest) {
+            best = other;
+            fewest = missing;
+        }
+    }
+    DeleteDC(probe);
+    return best;
+}
 
 }  // namespace
 
@@ -50,11 +105,9 @@ STDMETHODIMP LabelFont::put_Bold(VARIANT_BOOL bold) {
     return S_OK;
 }
 
-HFONT LabelFont::realize(HDC dc) const {
+LOGFONTW LabelFont::logFont(HDC dc) const {
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    const int height = static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000);
-    return CreateFontW(height, 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, name_.c_str());
+    return labelLogFont(static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000), bold_, name_);
 }
 
 LanguageLabel::LanguageLabel()
@@ -131,22 +184,24 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
 }
 
 HFONT LanguageLabel::createFont(HDC dc) const {
-    const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_));
-    if (!fontClass) return nullptr;
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    const bool bold = font_ && font_->bold();
-    return CreateFontW(-MulDiv(fontClass->points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
-                       win32::widen(fontClass->family).c_str());
+    std::optional<LOGFONTW> wanted;
+    if (const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_))) {
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        wanted = labelLogFont(-MulDiv(fontClass->points, dpi, 72), font_ && font_->bold(),
+                              win32::widen(fontClass->family));
+    } else if (font_) {
+        wanted = font_->logFont(dc);
+    }
+    if (!wanted) return nullptr;
+    const LOGFONTW chosen = coveringFont(*wanted, text_);
+    return CreateFontIndirectW(&chosen);
 }
 
 void LanguageLabel::paint(HDC dc, const RECT& r) {
     HBRUSH back = CreateSolidBrush(RGB(0xc0, 0xc0, 0xc0));
     FillRect(dc, &r, back);
     DeleteObject(back);
-    HFONT own = createFont(dc);
-    if (!own && font_) own = font_->realize(dc);
-    HFONT font = own;
+    HFONT font = createFont(dc);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
@@ -161,7 +216,7 @@ void LanguageLabel::paint(HDC dc, const RECT& r) {
     InflateRect(&box, -4, 0);
     DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &box, flags);
     if (old) SelectObject(dc, old);
-    if (own) DeleteObject(own);
+    if (font) DeleteObject(font);
 }
 
 }  // namespace sorvanel::kit
