@@ -69,6 +69,22 @@ LOGFONTW coveringFont(LOGFONTW wanted, const std::wstring& text) {
     return best;
 }
 
+// The text's width as the system draws it, shaped and joined: Wine's DrawText and text extents
+// measure Arabic by its unjoined letters, so it is taken from how far drawing moves the pen.
+int drawnWidth(HFONT font, const std::wstring& text, UINT options) {
+    HDC probe = CreateCompatibleDC(nullptr);
+    if (!probe) return 0;
+    HGDIOBJ old = SelectObject(probe, font);
+    SetTextAlign(probe, TA_LEFT | TA_TOP | TA_UPDATECP);
+    MoveToEx(probe, 0, 0, nullptr);
+    ExtTextOutW(probe, 0, 0, options, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    POINT pen{};
+    GetCurrentPositionEx(probe, &pen);
+    SelectObject(probe, old);
+    DeleteDC(probe);
+    return pen.x;
+}
+
 }  // namespace
 
 STDMETHODIMP LabelFont::get_Name(BSTR* name) {
@@ -205,18 +221,24 @@ void LanguageLabel::paint(HDC dc, const RECT& r) {
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    const bool rightToLeft = alignment_ >= 3;
-    UINT flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0);
-    switch (alignment_ % 3) {
-        case 1: flags |= rightToLeft ? DT_LEFT : DT_RIGHT; break;
-        case 2: flags |= DT_CENTER; break;
-        default: flags |= rightToLeft ? DT_RIGHT : DT_LEFT; break;
-    }
     RECT box = r;
     InflateRect(&box, -4, 0);
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &box, flags);
+    drawText(dc, font, box);
     if (old) SelectObject(dc, old);
     if (font) DeleteObject(font);
+}
+
+void LanguageLabel::drawText(HDC dc, HFONT font, const RECT& box) const {
+    const bool rightToLeft = alignment_ >= 3;
+    const UINT options = ETO_CLIPPED | (rightToLeft ? ETO_RTLREADING : 0);
+    const int width = drawnWidth(font, text_, options & ~ETO_CLIPPED);
+    int x = rightToLeft ? box.right - width : box.left;
+    if (alignment_ % 3 == 1) x = rightToLeft ? box.left : box.right - width;
+    if (alignment_ % 3 == 2) x = (box.left + box.right - width) / 2;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    ExtTextOutW(dc, x, (box.top + box.bottom - metrics.tmHeight) / 2, options, &box, text_.c_str(),
+                static_cast<UINT>(text_.size()), nullptr);
 }
 
 }  // namespace sorvanel::kit

@@ -113,6 +113,7 @@ public:
 private:
     std::wstring lookUp(const std::wstring& indexString) const;
     HFONT createFont(HDC dc) const;
+    void drawText(HDC dc, HFONT font, const RECT& box) const;
 
     Ref<LabelFont> font_;
     std::wstring fontClass_;
