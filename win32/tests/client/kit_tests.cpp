@@ -417,6 +417,100 @@ void viewAdvise() {
     }
 }
 
+bool put(IDispatch* object, const wchar_t* name, VARIANT value) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN, named = DISPID_PROPERTYPUT;
+    if (!object || FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return false;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return SUCCEEDED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                    nullptr, nullptr));
+}
+
+bool putText(IDispatch* object, const wchar_t* name, const wchar_t* text) {
+    VARIANT value;
+    V_VT(&value) = VT_BSTR;
+    V_BSTR(&value) = SysAllocString(text);
+    const bool done = put(object, name, value);
+    VariantClear(&value);
+    return done;
+}
+
+IDispatch* fontOf(IDispatch* label) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Font")};
+    DISPID id = DISPID_UNKNOWN;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT got;
+    VariantInit(&got);
+    if (!label || FAILED(label->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) ||
+        FAILED(label->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr)))
+        return nullptr;
+    if (V_VT(&got) == VT_DISPATCH) return V_DISPATCH(&got);
+    VariantClear(&got);
+    return nullptr;
+}
+
+// An installed face that has no glyphs for Arabic: the fixture a label's own font must be
+// replaced in.
+std::wstring faceWithoutArabic() {
+    std::vector<std::wstring> families;
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTW any{};
+    any.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &any,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) -> int {
+            if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(font->lfFaceName);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&families), 0);
+    DeleteDC(dc);
+    for (const std::wstring& family : families) {
+        LOGFONTW font{};
+        font.lfHeight = -16;
+        font.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(font.lfFaceName, family.c_str(), LF_FACESIZE);
+        const auto [face, missing] = coverage(font, L"\u062a\u0646\u0638\u064a\u0641");
+        if (missing > 0 && face == family) return family;
+    }
+    return L"";
+}
+
+// A label of the test's own in its own Font, 12 points bold, of a face without Arabic: Arabic
+// text is drawn in another face of that size and weight that has its glyphs, Latin text in the
+// named face.
+void ownFontFallsBack() {
+    const std::wstring named = faceWithoutArabic();
+    check(!named.empty(), "an installed face without Arabic glyphs is there to name: " + narrow(named.c_str()));
+    if (named.empty()) return;
+    for (const bool arabic : {true, false}) {
+        writeParameters(1024, arabic);
+        CLSID clsid{};
+        IDispatch* label = nullptr;
+        if (SUCCEEDED(CLSIDFromProgID(LabelProgId.c_str(), &clsid)))
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&label));
+        IDispatch* font = fontOf(label);
+        VARIANT bold, size;
+        V_VT(&bold) = VT_BOOL;
+        V_BOOL(&bold) = VARIANT_TRUE;
+        V_VT(&size) = VT_CY;
+        V_CY(&size).int64 = 120000;
+        const bool set = font && putText(font, L"Name", named.c_str()) && put(font, L"Bold", bold) &&
+                         put(font, L"Size", size) && putText(label, L"IndexString", L"@Sorvanel.0");
+        const std::wstring caption = property(label, L"Caption");
+        const MetafileText seen = set ? textOfPicture(label, 400, 30) : MetafileText{};
+        const auto [face, missing] = coverage(seen.drawnIn, caption);
+        const bool sameFace = named == seen.drawnIn.lfFaceName;
+        check(set && seen.textOuts > 0 && missing == 0 && seen.drawnIn.lfHeight == -16 &&
+                  seen.drawnIn.lfWeight == FW_BOLD && sameFace != arabic,
+              "'" + narrow(caption.c_str()) + "' in a label's own font " + narrow(named.c_str()) + " is drawn in " +
+                  narrow(seen.drawnIn.lfFaceName) + " (realized as " + narrow(face.c_str()) + ", " +
+                  std::to_string(missing) + " glyphs missing, height " + std::to_string(seen.drawnIn.lfHeight) +
+                  ", weight " + std::to_string(seen.drawnIn.lfWeight) + ")");
+        if (font) font->Release();
+        if (label) label->Release();
+    }
+}
+
 }  // namespace
 
 int kit(const std::wstring&, const std::wstring& folder) {
@@ -464,6 +558,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         }
         remove(placed);
     }
+    ownFontFallsBack();
     kitFileTree();
     viewAdvise();
     const std::vector<std::wstring> all = record();
