@@ -2,7 +2,9 @@
 
 #include <olectl.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "hosts/font_class.h"
 #include "hosts/language_table.h"
@@ -13,6 +15,75 @@ namespace sorvanel::kit {
 namespace {
 
 std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
+
+// Faces that carry Arabic on Windows, then the one Debian's fontconfig gives Wine.
+constexpr const wchar_t* FallbackFaces[] = {L"Tahoma", L"Arial", L"Segoe UI", L"Microsoft Sans Serif", L"DejaVu Sans"};
+
+// How many characters of the text the font, as the system realizes it, has no glyph for.
+std::size_t missingGlyphs(HDC probe, const LOGFONTW& wanted, const std::wstring& text) {
+    HFONT font = CreateFontIndirectW(&wanted);
+    HGDIOBJ old = SelectObject(probe, font);
+    std::vector<WORD> glyphs(text.size());
+    const DWORD got = GetGlyphIndicesW(probe, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                       GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(probe, old);
+    DeleteObject(font);
+    if (got == GDI_ERROR) return text.size();
+    return static_cast<std::size_t>(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}));
+}
+
+void setFace(LOGFONTW& font, const wchar_t* face) { lstrcpynW(font.lfFaceName, face, LF_FACESIZE); }
+
+// The label's font of this height in device units, weight and face.
+LOGFONTW labelLogFont(int height, bool bold, const std::wstring& face) {
+    LOGFONTW font{};
+    font.lfHeight = height;
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = ANTIALIASED_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH;
+    setFace(font, face.c_str());
+    return font;
+}
+
+// The wanted font in the first face that has glyphs for the whole text: the named face when
+// it has them, so that Latin text keeps it; else the face that lacks the fewest.
+LOGFONTW coveringFont(LOGFONTW wanted, const std::wstring& text) {
+    HDC probe = CreateCompatibleDC(nullptr);
+    if (!probe) return wanted;
+    LOGFONTW best = wanted;
+    std::size_t fewest = missingGlyphs(probe, wanted, text);
+    for (const wchar_t* face : FallbackFaces) {
+        if (fewest == 0) break;
+        LOGFONTW other = wanted;
+        setFace(other, face);
+        const std::size_t missing = missingGlyphs(probe, other, text);
+        if (missing < fewest) {
+            best = other;
+            fewest = missing;
+        }
+    }
+    DeleteDC(probe);
+    return best;
+}
+
+// The text's width as the system draws it, shaped and joined: Wine's DrawText and text extents
+// measure Arabic by its unjoined letters, so it is taken from how far drawing moves the pen.
+int drawnWidth(HFONT font, const std::wstring& text, UINT options) {
+    HDC probe = CreateCompatibleDC(nullptr);
+    if (!probe) return 0;
+    HGDIOBJ old = SelectObject(probe, font);
+    SetTextAlign(probe, TA_LEFT | TA_TOP | TA_UPDATECP);
+    MoveToEx(probe, 0, 0, nullptr);
+    ExtTextOutW(probe, 0, 0, options, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    POINT pen{};
+    GetCurrentPositionEx(probe, &pen);
+    SelectObject(probe, old);
+    DeleteDC(probe);
+    return pen.x;
+}
 
 }  // namespace
 
@@ -50,11 +121,9 @@ STDMETHODIMP LabelFont::put_Bold(VARIANT_BOOL bold) {
     return S_OK;
 }
 
-HFONT LabelFont::realize(HDC dc) const {
+LOGFONTW LabelFont::logFont(HDC dc) const {
     const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    const int height = static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000);
-    return CreateFontW(height, 0, 0, 0, bold_ ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, name_.c_str());
+    return labelLogFont(static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000), bold_, name_);
 }
 
 LanguageLabel::LanguageLabel()
@@ -131,37 +200,45 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
 }
 
 HFONT LanguageLabel::createFont(HDC dc) const {
-    const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_));
-    if (!fontClass) return nullptr;
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    const bool bold = font_ && font_->bold();
-    return CreateFontW(-MulDiv(fontClass->points, dpi, 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
-                       win32::widen(fontClass->family).c_str());
+    std::optional<LOGFONTW> wanted;
+    if (const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_))) {
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        wanted = labelLogFont(-MulDiv(fontClass->points, dpi, 72), font_ && font_->bold(),
+                              win32::widen(fontClass->family));
+    } else if (font_) {
+        wanted = font_->logFont(dc);
+    }
+    if (!wanted) return nullptr;
+    const LOGFONTW chosen = coveringFont(*wanted, text_);
+    return CreateFontIndirectW(&chosen);
 }
 
 void LanguageLabel::paint(HDC dc, const RECT& r) {
     HBRUSH back = CreateSolidBrush(RGB(0xc0, 0xc0, 0xc0));
     FillRect(dc, &r, back);
     DeleteObject(back);
-    HFONT own = createFont(dc);
-    if (!own && font_) own = font_->realize(dc);
-    HFONT font = own;
+    HFONT font = createFont(dc);
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
-    const bool rightToLeft = alignment_ >= 3;
-    UINT flags = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | (rightToLeft ? DT_RTLREADING : 0);
-    switch (alignment_ % 3) {
-        case 1: flags |= rightToLeft ? DT_LEFT : DT_RIGHT; break;
-        case 2: flags |= DT_CENTER; break;
-        default: flags |= rightToLeft ? DT_RIGHT : DT_LEFT; break;
-    }
     RECT box = r;
     InflateRect(&box, -4, 0);
-    DrawTextW(dc, text_.c_str(), static_cast<int>(text_.size()), &box, flags);
+    drawText(dc, font, box);
     if (old) SelectObject(dc, old);
-    if (own) DeleteObject(own);
+    if (font) DeleteObject(font);
+}
+
+void LanguageLabel::drawText(HDC dc, HFONT font, const RECT& box) const {
+    const bool rightToLeft = alignment_ >= 3;
+    const UINT options = ETO_CLIPPED | (rightToLeft ? ETO_RTLREADING : 0);
+    const int width = drawnWidth(font, text_, options & ~ETO_CLIPPED);
+    int x = rightToLeft ? box.right - width : box.left;
+    if (alignment_ % 3 == 1) x = rightToLeft ? box.left : box.right - width;
+    if (alignment_ % 3 == 2) x = (box.left + box.right - width) / 2;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    ExtTextOutW(dc, x, (box.top + box.bottom - metrics.tmHeight) / 2, options, &box, text_.c_str(),
+                static_cast<UINT>(text_.size()), nullptr);
 }
 
 }  // namespace sorvanel::kit

@@ -69,7 +69,8 @@ private:
 // ZEZLanguageLib.ZEZIndex, class VWSIndex: shows the text its index string "@Module.N"
 // names, entry N of Language\Module.lang in the kit's file tree, in the section of the
 // host's language (ar when the host runs in Arabic, en otherwise), in the font its font
-// class names ("19LSU": Lucida Sans Unicode, 19 points) or else in its Font; alignments
+// class names ("19LSU": Lucida Sans Unicode, 19 points) or else in its Font, its face replaced
+// by one that has the text's glyphs when it lacks some (Arabic in Lucida Sans Unicode); alignments
 // 0, 1, 2 are left, right and centre, 3, 4, 5 the same read from right to left.
 // The language label's font: name, size in points and weight, kept as they are set.
 class LabelFont final : public LateBound<LabelFont, _LabelFont> {
@@ -81,8 +82,8 @@ public:
     STDMETHODIMP get_Bold(VARIANT_BOOL* bold) override;
     STDMETHODIMP put_Bold(VARIANT_BOOL bold) override;
 
-    // A font of this name, size and weight for the device.
-    HFONT realize(HDC dc) const;
+    // This name, size and weight as a font for the device.
+    LOGFONTW logFont(HDC dc) const;
     bool bold() const { return bold_; }
 
 private:
@@ -112,6 +113,7 @@ public:
 private:
     std::wstring lookUp(const std::wstring& indexString) const;
     HFONT createFont(HDC dc) const;
+    void drawText(HDC dc, HFONT font, const RECT& box) const;
 
     Ref<LabelFont> font_;
     std::wstring fontClass_;

@@ -7,7 +7,11 @@
 #include <oleauto.h>
 #include <oleidl.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "win32/tests/client/check.h"
@@ -158,7 +162,104 @@ struct LayoutCase {
     RECT header, label, footer;  // in the panel's pixels, each edge rounded to the nearest
     const wchar_t* fontClass;
     const wchar_t* alignment;   // the heading's 2, raised by 3 in Arabic operation
+    int points;                 // the font class's size
+    const wchar_t* face;        // the face the heading's text is drawn in; any with its glyphs when null
 };
+
+// The font a picture's text is drawn in, followed through a metafile of the picture: the font
+// object selected when the text is put out.
+struct MetafileText {
+    std::map<DWORD, LOGFONTW> fonts;
+    const LOGFONTW* selected = nullptr;
+    LOGFONTW drawnIn{};
+    int textOuts = 0;
+};
+
+int CALLBACK readRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+    auto* seen = reinterpret_cast<MetafileText*>(data);
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW) {
+        const auto* font = reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record);
+        seen->fonts[font->ihFont] = font->elfw.elfLogFont;
+    } else if (record->iType == EMR_SELECTOBJECT) {
+        const auto found = seen->fonts.find(reinterpret_cast<const EMRSELECTOBJECT*>(record)->ihObject);
+        if (found != seen->fonts.end()) seen->selected = &found->second;
+    } else if (record->iType == EMR_EXTTEXTOUTW && seen->selected) {
+        seen->drawnIn = *seen->selected;
+        ++seen->textOuts;
+    }
+    return TRUE;
+}
+
+MetafileText textOfPicture(IUnknown* control, int width, int height) {
+    MetafileText seen;
+    IViewObject* view = nullptr;
+    if (FAILED(control->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view))) || !view) return seen;
+    HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    RECTL bounds{0, 0, width, height};
+    view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+    view->Release();
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+    EnumEnhMetaFile(nullptr, metafile, readRecord, &seen, nullptr);
+    DeleteEnhMetaFile(metafile);
+    return seen;
+}
+
+// The face the system realizes for the font, and how many characters of the text it has no glyph for.
+std::pair<std::wstring, int> coverage(const LOGFONTW& wanted, const std::wstring& text) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontIndirectW(&wanted);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    std::vector<WORD> glyphs(text.size());
+    const DWORD got = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                       GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    int missing = got == GDI_ERROR ? static_cast<int>(text.size()) : 0;
+    for (WORD g : glyphs) missing += g == 0xFFFF;
+    return {face, missing};
+}
+
+// The box around every pixel of the picture that is not its back colour.
+RECT inkOf(const Frame& f) {
+    RECT ink{f.width, f.height, 0, 0};
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (f.at(x, y) != BackColour) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+    return ink;
+}
+
+// The heading's own picture: its text in a face that has every one of its glyphs, at the font
+// class's size, and its ink in the middle of the label, as centred text in either direction.
+void headingPicture(IDispatch* heading, const LayoutCase& c, const RECT& label) {
+    const std::wstring caption = property(heading, L"Caption");
+    const int width = label.right - label.left, height = label.bottom - label.top;
+    const MetafileText seen = heading ? textOfPicture(heading, width, height) : MetafileText{};
+    const auto [face, missing] = coverage(seen.drawnIn, caption);
+    const std::string what = "the heading '" + narrow(caption.c_str()) + "' is drawn in " +
+                             narrow(seen.drawnIn.lfFaceName) + " (realized as " + narrow(face.c_str()) + ", " +
+                             std::to_string(missing) + " glyphs missing, height " +
+                             std::to_string(seen.drawnIn.lfHeight) + ")";
+    check(!caption.empty() && seen.textOuts > 0 && missing == 0 &&
+              seen.drawnIn.lfHeight == -MulDiv(c.points, 96, 72) &&
+              (!c.face || std::wstring(seen.drawnIn.lfFaceName) == c.face),
+          what);
+
+    const Frame f = heading ? drawControl(heading, width, height) : Frame{};
+    const RECT ink = f.drawn ? inkOf(f) : RECT{};
+    const LONG middle = (ink.left + ink.right) / 2, level = (ink.top + ink.bottom) / 2;
+    check(ink.right - ink.left > width / 10 && ink.left > 4 && ink.right < width - 4 &&
+              std::abs(middle - width / 2) <= 4 && std::abs(level - height / 2) <= 3,
+          "the heading's ink lies in the middle of its " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels: " + shown(ink));
+}
 
 void footerKeysAfterShow(IDispatch* bar) {
     struct Key {
@@ -316,6 +417,100 @@ void viewAdvise() {
     }
 }
 
+bool put(IDispatch* object, const wchar_t* name, VARIANT value) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN, named = DISPID_PROPERTYPUT;
+    if (!object || FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return false;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return SUCCEEDED(object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                    nullptr, nullptr));
+}
+
+bool putText(IDispatch* object, const wchar_t* name, const wchar_t* text) {
+    VARIANT value;
+    V_VT(&value) = VT_BSTR;
+    V_BSTR(&value) = SysAllocString(text);
+    const bool done = put(object, name, value);
+    VariantClear(&value);
+    return done;
+}
+
+IDispatch* fontOf(IDispatch* label) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Font")};
+    DISPID id = DISPID_UNKNOWN;
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    VARIANT got;
+    VariantInit(&got);
+    if (!label || FAILED(label->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)) ||
+        FAILED(label->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr)))
+        return nullptr;
+    if (V_VT(&got) == VT_DISPATCH) return V_DISPATCH(&got);
+    VariantClear(&got);
+    return nullptr;
+}
+
+// An installed face that has no glyphs for Arabic: the fixture a label's own font must be
+// replaced in.
+std::wstring faceWithoutArabic() {
+    std::vector<std::wstring> families;
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTW any{};
+    any.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        dc, &any,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) -> int {
+            if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(font->lfFaceName);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&families), 0);
+    DeleteDC(dc);
+    for (const std::wstring& family : families) {
+        LOGFONTW font{};
+        font.lfHeight = -16;
+        font.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(font.lfFaceName, family.c_str(), LF_FACESIZE);
+        const auto [face, missing] = coverage(font, L"\u062a\u0646\u0638\u064a\u0641");
+        if (missing > 0 && face == family) return family;
+    }
+    return L"";
+}
+
+// A label of the test's own in its own Font, 12 points bold, of a face without Arabic: Arabic
+// text is drawn in another face of that size and weight that has its glyphs, Latin text in the
+// named face.
+void ownFontFallsBack() {
+    const std::wstring named = faceWithoutArabic();
+    check(!named.empty(), "an installed face without Arabic glyphs is there to name: " + narrow(named.c_str()));
+    if (named.empty()) return;
+    for (const bool arabic : {true, false}) {
+        writeParameters(1024, arabic);
+        CLSID clsid{};
+        IDispatch* label = nullptr;
+        if (SUCCEEDED(CLSIDFromProgID(LabelProgId.c_str(), &clsid)))
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&label));
+        IDispatch* font = fontOf(label);
+        VARIANT bold, size;
+        V_VT(&bold) = VT_BOOL;
+        V_BOOL(&bold) = VARIANT_TRUE;
+        V_VT(&size) = VT_CY;
+        V_CY(&size).int64 = 120000;
+        const bool set = font && putText(font, L"Name", named.c_str()) && put(font, L"Bold", bold) &&
+                         put(font, L"Size", size) && putText(label, L"IndexString", L"@Sorvanel.0");
+        const std::wstring caption = property(label, L"Caption");
+        const MetafileText seen = set ? textOfPicture(label, 400, 30) : MetafileText{};
+        const auto [face, missing] = coverage(seen.drawnIn, caption);
+        const bool sameFace = named == seen.drawnIn.lfFaceName;
+        check(set && seen.textOuts > 0 && missing == 0 && seen.drawnIn.lfHeight == -16 &&
+                  seen.drawnIn.lfWeight == FW_BOLD && sameFace != arabic,
+              "'" + narrow(caption.c_str()) + "' in a label's own font " + narrow(named.c_str()) + " is drawn in " +
+                  narrow(seen.drawnIn.lfFaceName) + " (realized as " + narrow(face.c_str()) + ", " +
+                  std::to_string(missing) + " glyphs missing, height " + std::to_string(seen.drawnIn.lfHeight) +
+                  ", weight " + std::to_string(seen.drawnIn.lfWeight) + ")");
+        if (font) font->Release();
+        if (label) label->Release();
+    }
+}
+
 }  // namespace
 
 int kit(const std::wstring&, const std::wstring& folder) {
@@ -324,9 +519,10 @@ int kit(const std::wstring&, const std::wstring& folder) {
     if (!containerReady()) return summary();
 
     const LayoutCase cases[] = {
-        {1024, 768, false, {0, 0, 1024, 78}, {0, 78, 1024, 112}, {0, 687, 1024, 768}, L"19LSU", L"2"},
+        {1024, 768, false, {0, 0, 1024, 78}, {0, 78, 1024, 112}, {0, 687, 1024, 768}, L"19LSU", L"2", 19,
+         L"Lucida Sans Unicode"},
         // 60.9375 and 536.71875 pixels from the explicit twips, 26 rescaled pixels at 60.
-        {800, 600, true, {0, 0, 800, 61}, {0, 60, 800, 86}, {0, 537, 800, 600}, L"15LSU", L"5"},
+        {800, 600, true, {0, 0, 800, 61}, {0, 60, 800, 86}, {0, 537, 800, 600}, L"15LSU", L"5", 15, nullptr},
     };
     for (const LayoutCase& c : cases) {
         writeParameters(c.width, c.arabic);
@@ -351,6 +547,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         check(fontClass == c.fontClass && alignment == c.alignment,
               "the heading is taken for a language label: font class " + narrow(fontClass.c_str()) + ", alignment " +
                   narrow(alignment.c_str()));
+        headingPicture(heading, c, label);
         if (heading) heading->Release();
 
         if (c.width == 1024) {
@@ -361,6 +558,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         }
         remove(placed);
     }
+    ownFontFallsBack();
     kitFileTree();
     viewAdvise();
     const std::vector<std::wstring> all = record();
