@@ -101,6 +101,23 @@ case "$step" in
     run regsvr32 /s /u "$ocx"
     exit $status
     ;;
+  script)
+    # VBScript passes its variables by reference as Variants; Rahmen takes them, Y2 too.
+    fresh_kit
+    run regsvr32 /s "$ocx"
+    run regsvr32 /s "$kit"
+    scripts="$(cd "$(dirname "$0")" && pwd)/script"
+    status=0
+    (cd "$kit_run" && run cscript //nologo "$(windows_path "$scripts/rahmen_variable.vbs")" \
+      "$(windows_path "$kit_run/rahmen_variable.txt")") || status=$?
+    if ! diff <(tr -d '\r' < "$kit_run/rahmen_variable.txt") "$scripts/rahmen_variable.expected"; then
+      echo "the script's calls of Rahmen ended otherwise than expected"
+      status=1
+    fi
+    run regsvr32 /s /u "$kit"
+    run regsvr32 /s /u "$ocx"
+    exit $status
+    ;;
   platform)
     # The panel's container on its own, with the host's controls absent, then from the kit.
     status=0
