@@ -7,8 +7,8 @@
 
 namespace sorvanel::win32::com {
 
-// Hands out new objects of class T, each initialized before the caller sees it; its
-// locks keep the module loaded.
+// Hands out new objects of class T, each initialized before the caller sees it but only
+// once it has the interface asked for; its locks keep the module loaded.
 template <class T>
 class ClassFactory final : public Object<ClassFactory<T>, IClassFactory> {
 public:
@@ -23,8 +23,8 @@ public:
         if (outer != nullptr) return CLASS_E_NOAGGREGATION;
         T* object = T::create();
         if (object == nullptr) return E_OUTOFMEMORY;
-        object->initialize();
         const HRESULT hr = object->QueryInterface(iid, out);
+        if (SUCCEEDED(hr)) object->initialize();
         object->Release();
         return hr;
     }

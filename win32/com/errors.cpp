@@ -68,6 +68,34 @@ Failure failureOf(HRESULT hr, const EXCEPINFO* info) {
     return Failure(number, d);
 }
 
+bool classUnreachable(HRESULT hr) {
+    switch (hr) {
+        case REGDB_E_CLASSNOTREG:
+        case REGDB_E_READREGDB:
+        case REGDB_E_KEYMISSING:
+        case REGDB_E_IIDNOTREG:
+        case CLASS_E_CLASSNOTAVAILABLE:
+        case CO_E_CLASSSTRING:
+        case CO_E_DLLNOTFOUND:
+        case CO_E_ERRORINDLL:
+        case CO_E_APPNOTFOUND:
+        case CO_E_BAD_PATH:
+        case E_NOINTERFACE:
+        case HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND):
+        case HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND):
+        case HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND):
+        case HRESULT_FROM_WIN32(ERROR_BAD_EXE_FORMAT):
+        case HRESULT_FROM_WIN32(ERROR_DLL_INIT_FAILED): return true;
+        default: return false;
+    }
+}
+
+Failure creationFailure(HRESULT hr, const std::string& source) {
+    if (classUnreachable(hr)) return Failure(err::CannotCreateObject, describe(err::CannotCreateObject), source);
+    const Failure f = failureOf(hr);
+    return Failure(f.number(), f.description(), source);
+}
+
 void check(HRESULT hr) {
     if (FAILED(hr)) throw failureOf(hr);
 }

@@ -13,7 +13,12 @@ public:
     static void objectCreated() { ++objects_; }
     static void objectDestroyed() { --objects_; }
     static void lock() { ++locks_; }
-    static void unlock() { --locks_; }
+    // An unmatched unlock leaves no debt for the next lock to pay off.
+    static void unlock() {
+        long held = locks_;
+        while (held > 0 && !locks_.compare_exchange_weak(held, held - 1)) {
+        }
+    }
     static bool canUnload() { return objects_ == 0 && locks_ == 0; }
 
     static void setInstance(HINSTANCE instance) { instance_ = instance; }

@@ -3,7 +3,10 @@
 #include <oleauto.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "win32/com/dispatch_arguments.h"
 #include "win32/com/errors.h"
 #include "win32/com/variant.h"
 #include "win32/control/process_module.h"
@@ -24,6 +27,22 @@ HRESULT guarded(Body&& body) {
     } catch (...) {
         return E_UNEXPECTED;
     }
+}
+
+DISPID memberId(ITypeInfo* type, const wchar_t* name) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(type->GetIDsOfNames(names, 1, &id))) return DISPID_UNKNOWN;
+    return id;
+}
+
+// Where Rahmen's Y2 stands in rgvarg, named or in its place as the last of four.
+std::optional<UINT> y2Index(const DISPPARAMS& params) {
+    constexpr DISPID Y2Position = 3;
+    for (UINT i = 0; i < params.cNamedArgs; ++i)
+        if (params.rgdispidNamedArgs[i] == Y2Position) return i;
+    if (params.cNamedArgs == 0 && params.cArgs == 4) return 0;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -111,9 +130,36 @@ STDMETHODIMP Control::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCI
 STDMETHODIMP Control::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                              EXCEPINFO* exception, UINT* argError) {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    const HRESULT readable = com::readableArguments(params, argError);
+    if (FAILED(readable)) return readable;
     ITypeInfo* type = interfaceTypeInfo();
     if (type == nullptr) return TYPE_E_CANTLOADLIBRARY;
+    static const DISPID rahmen = memberId(type, L"Rahmen");
+    if (params != nullptr && id == rahmen) {
+        const std::optional<UINT> y2 = y2Index(*params);
+        if (y2 && V_VT(&params->rgvarg[*y2]) == (VT_BYREF | VT_VARIANT))
+            return invokeWithY2Value(type, id, flags, *params, *y2, result, exception, argError);
+    }
     return DispInvoke(static_cast<_Sorvanel*>(this), type, id, flags, params, result, exception, argError);
+}
+
+// A script's variable arrives as a reference to a Variant, which the dispatcher will not
+// take for Y2's 16-bit reference; Rahmen only reads Y2, so a converted copy stands in.
+HRESULT Control::invokeWithY2Value(ITypeInfo* type, DISPID id, WORD flags, const DISPPARAMS& params, UINT y2, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* argError) {
+    ComVariant value;
+    const HRESULT converted = VariantChangeType(value.get(), V_VARIANTREF(&params.rgvarg[y2]), 0, VT_I2);
+    if (FAILED(converted)) {
+        if (argError) *argError = y2;
+        return converted;
+    }
+    short y2Value = V_I2(value.get());
+    std::vector<VARIANT> args(params.rgvarg, params.rgvarg + params.cArgs);
+    V_VT(&args[y2]) = VT_BYREF | VT_I2;
+    V_I2REF(&args[y2]) = &y2Value;
+    DISPPARAMS copy = params;
+    copy.rgvarg = args.data();
+    return DispInvoke(static_cast<_Sorvanel*>(this), type, id, flags, &copy, result, exception, argError);
 }
 
 // ---- IOleObject ----------------------------------------------------------------

@@ -51,6 +51,9 @@ public:
     ~Control() override;
 
 private:
+    HRESULT invokeWithY2Value(ITypeInfo* type, DISPID id, WORD flags, const DISPPARAMS& params, UINT y2,
+                              VARIANT* result, EXCEPINFO* exception, UINT* argError);
+
     // OleControl
     HRESULT activate(IOleClientSite* site, HWND parent, LPCRECT position) override;
     void hide() override;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "win32/com/dispatch_arguments.h"
 #include "win32/com/type_library.h"
 
 namespace sorvanel::kit {
@@ -66,6 +67,8 @@ HRESULT dispatchNames(REFIID iid, LPOLESTR* names, UINT count, DISPID* ids) {
 
 HRESULT dispatchInvoke(void* face, REFIID iid, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
                        EXCEPINFO* exception, UINT* argError) {
+    const HRESULT readable = win32::com::readableArguments(params, argError);
+    if (FAILED(readable)) return readable;
     ITypeInfo* methods = methodsOf(iid);
     if (methods == nullptr) return TYPE_E_CANTLOADLIBRARY;
     return DispInvoke(face, methods, id, flags, params, result, exception, argError);

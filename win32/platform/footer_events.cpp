@@ -2,6 +2,8 @@
 
 #include <oleauto.h>
 
+#include "win32/com/dispatch_arguments.h"
+
 namespace sorvanel::win32 {
 
 namespace {
@@ -47,6 +49,8 @@ STDMETHODIMP FooterEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* par
     if (result) VariantInit(result);
     if ((id != down_ && id != up_) || keys_ == nullptr) return S_OK;
     if (params == nullptr || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+    const HRESULT readable = com::readableArguments(params, argError);
+    if (FAILED(readable)) return readable;
     VARIANT& argument = params->rgvarg[0];
     // The bar passes Index by reference; a bar that passes a value of another type is taken too.
     short* target = nullptr;
@@ -57,14 +61,13 @@ STDMETHODIMP FooterEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* par
         VARIANT converted;
         VariantInit(&converted);
         const VARIANT* from = V_VT(&argument) == (VT_BYREF | VT_VARIANT) ? V_VARIANTREF(&argument) : &argument;
-        if (from == nullptr || FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(from), 0, VT_I2))) {
+        if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(from), 0, VT_I2))) {
             if (argError) *argError = 0;
             return DISP_E_TYPEMISMATCH;
         }
         value = V_I2(&converted);
         target = &value;
     }
-    if (target == nullptr) return E_POINTER;
     std::int16_t key = *target;
     // The panel may end anything during the call; the sink stays alive through it.
     AddRef();

@@ -49,10 +49,7 @@ OutsideControl::~OutsideControl() { destroy(); }
 
 void OutsideControl::create(HWND panel) {
     // The failure of the creation, as the runtime names it, with the class that is missing.
-    auto fail = [&](HRESULT hr) {
-        const Failure f = failureOf(hr);
-        absent_ = Failure(f.number(), f.description(), narrow(progId_));
-    };
+    auto fail = [&](HRESULT hr) { absent_ = creationFailure(hr, narrow(progId_)); };
     CLSID clsid{};
     HRESULT hr = CLSIDFromProgID(progId_.c_str(), &clsid);
     if (FAILED(hr)) return fail(hr);

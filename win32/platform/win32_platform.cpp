@@ -124,10 +124,8 @@ template <class I>
 com::Ref<I> createComponent(const CLSID& clsid) {
     com::Ref<I> object;
     const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, __uuidof(I), object.putVoid());
-    if (FAILED(hr)) {
-        if (hr == E_NOINTERFACE) throw failure(430);  // the class lacks the expected interface
-        throw failure(err::CannotCreateObject);
-    }
+    // Whatever keeps the class from this process, even an interface it cannot hand across, is a class not there.
+    if (FAILED(hr)) throw failure(err::CannotCreateObject);
     return object;
 }
 

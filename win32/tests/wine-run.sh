@@ -25,11 +25,11 @@ kit="$kit_run/SorvanelKit.dll"
 
 # Every Wine program of a step gets a bounded time, so a stray dialog cannot hang CI.
 run() { timeout --kill-after=5 90 "$wine" "$@"; }
-# The registration program of the module's own bitness.
+# The registration program and the script host of the module's own bitness.
 if [ "$arch" = x86 ]; then
-  regsvr32='C:\windows\syswow64\regsvr32.exe'
+  regsvr32='C:\windows\syswow64\regsvr32.exe' wscript='C:\windows\syswow64\wscript.exe'
 else
-  regsvr32='C:\windows\system32\regsvr32.exe'
+  regsvr32='C:\windows\system32\regsvr32.exe' wscript='C:\windows\system32\wscript.exe'
 fi
 
 fresh_kit() {
@@ -64,7 +64,7 @@ case "$step" in
     run "$regsvr32" /s /u "$ocx"
     run "$client" unregistered "$ocx"
     ;;
-  dispatch | unload | hosted | picture)
+  dispatch | unload | hosted | picture | unreachable)
     run "$regsvr32" /s "$ocx"
     status=0
     run "$client" "$step" "$ocx" || status=$?
@@ -141,6 +141,14 @@ case "$step" in
       cp "$from/SorvanelKit.dll" "$from/SorvanelKit.parameters" "$folder/"
       cp -r "$from/SorvanelKit.files" "$folder/"
     done
+    # A kit of the other bitness only is as good as none: each control reports 429 under the
+    # kit's ProgIDs, as for an absent kit.
+    expect run64 "$reg64" /s "$kit64/SorvanelKit.dll"
+    expect run32 "$client32" absent "$ocx32"
+    expect run64 "$reg64" /s /u "$kit64/SorvanelKit.dll"
+    expect run32 "$reg32" /s "$kit32/SorvanelKit.dll"
+    expect run64 "$client64" absent "$ocx64"
+    expect run32 "$reg32" /s /u "$kit32/SorvanelKit.dll"
     expect run64 "$reg64" /s "$kit64/SorvanelKit.dll"
     expect run32 "$reg32" /s "$kit32/SorvanelKit.dll"
     expect run32 "$reg32" /s /u "$kit32/SorvanelKit.dll"
@@ -161,6 +169,23 @@ case "$step" in
     expect run32 "$reg32" /s /u "$ocx32"
     expect run64 "$client64" unregistered "$ocx64"
     expect run32 "$client32" unregistered "$ocx32"
+    exit $status
+    ;;
+  script)
+    # VBScript passes its variables by reference as Variants; Rahmen takes them, Y2 too.
+    fresh_kit
+    run "$regsvr32" /s "$ocx"
+    run "$regsvr32" /s "$kit"
+    scripts="$(cd "$(dirname "$0")" && pwd)/script"
+    status=0
+    (cd "$kit_run" && run "$wscript" //nologo "$(windows_path "$scripts/rahmen_variable.vbs")" \
+      "$(windows_path "$kit_run/rahmen_variable.txt")") || status=$?
+    if ! diff <(tr -d '\r' < "$kit_run/rahmen_variable.txt") "$scripts/rahmen_variable.expected"; then
+      echo "the script's calls of Rahmen ended otherwise than expected"
+      status=1
+    fi
+    run "$regsvr32" /s /u "$kit"
+    run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
   platform)

@@ -138,26 +138,147 @@ void rahmenFailures(IDispatch* control) {
                     narrow(all.front().description.c_str()).c_str(), narrow(all.front().source.c_str()).c_str());
 }
 
+struct Outcome {
+    HRESULT hr = S_OK;
+    UINT argError = ~0u;
+    std::size_t reports = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string shown(const Outcome& o) {
+    return hex(o.hr) + " at " + std::to_string(static_cast<int>(o.argError)) + ", " + std::to_string(o.reports) +
+           " reports";
+}
+
+Outcome invokeRahmen(IDispatch* control, DISPPARAMS& params) {
+    Outcome o;
+    const std::size_t before = hostLog().reports.size();
+    EXCEPINFO info{};
+    o.hr = control->Invoke(idOf(control, L"Rahmen"), IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                           &info, &o.argError);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    o.reports = hostLog().reports.size() - before;
+    return o;
+}
+
+// Y2 as the argument it is given, after X1 = 0, Y1 = 1676.25 and X2 = 15360 by reference.
+Outcome rahmenWithY2(IDispatch* control, VARIANT y2) {
+    VARIANT x1 = i2(0), y1 = r4(1676.25f), x2 = r4(15360.0f);
+    std::vector<VARIANT> args = {y2, byReference(&x2), byReference(&y1), byReference(&x1)};
+    DISPPARAMS params{args.data(), nullptr, 4, 0};
+    return invokeRahmen(control, params);
+}
+
+VARIANT i2Reference(short* target) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BYREF | VT_I2;
+    V_I2REF(&v) = target;
+    return v;
+}
+
+VARIANT i4(long value) { VARIANT v; VariantInit(&v); V_VT(&v) = VT_I4; V_I4(&v) = value; return v; }
+
+enum class Spoiled { Array, NamedIds, Argument };
+
+struct BadCallCase {
+    const char* what;
+    Spoiled spoiled;
+    UINT badArgument;  // its index in rgvarg, or ~0u for the whole call
+    VARIANT replacement;
+    HRESULT expected;
+};
+
+// Each bad call is answered with an error, not passed on to the dispatcher, which would follow its pointers.
+void badCallsAreRefused(IDispatch* control) {
+    VARIANT danglingR4;
+    VariantInit(&danglingR4);
+    V_VT(&danglingR4) = VT_BYREF | VT_R4;
+    V_R4REF(&danglingR4) = nullptr;
+    BadCallCase cases[] = {
+        {"four arguments without their array", Spoiled::Array, ~0u, {}, E_INVALIDARG},
+        {"a named argument without its identifier", Spoiled::NamedIds, ~0u, {}, E_INVALIDARG},
+        {"X1 a reference to no Variant", Spoiled::Argument, 3, byReference(nullptr), DISP_E_TYPEMISMATCH},
+        {"Y1 a reference to a Variant that refers to nothing", Spoiled::Argument, 2, byReference(&danglingR4),
+         DISP_E_TYPEMISMATCH},
+        {"Y2 a 16-bit reference to nothing", Spoiled::Argument, 0, i2Reference(nullptr), DISP_E_TYPEMISMATCH},
+        {"Y2 a Variant reference to nothing", Spoiled::Argument, 0, byReference(nullptr), DISP_E_TYPEMISMATCH},
+    };
+    for (BadCallCase& c : cases) {
+        VARIANT x1 = i2(0), y1 = r4(1676.25f), x2 = r4(15360.0f);
+        short y2 = 10271;
+        std::vector<VARIANT> args = {i2Reference(&y2), byReference(&x2), byReference(&y1), byReference(&x1)};
+        DISPPARAMS params{args.data(), nullptr, 4, 0};
+        if (c.spoiled == Spoiled::Array) params.rgvarg = nullptr;
+        if (c.spoiled == Spoiled::NamedIds) params.cNamedArgs = 1;
+        if (c.spoiled == Spoiled::Argument) args[c.badArgument] = c.replacement;
+        const Outcome got = invokeRahmen(control, params);
+        const Outcome expected{c.expected, c.badArgument, 0};
+        check(got == expected, std::string("a bad call is refused: ") + c.what + ": " + shown(got));
+    }
+    std::vector<VARIANT> none;
+    check(SUCCEEDED(callByName(control, L"ZeichneLappen", none)), "the control goes on after the bad calls");
+}
+
+struct VariableY2Case {
+    const char* what;
+    VARIANT value;
+    Outcome expected;
+};
+
+// A script passes its variable Y2 as a reference to a Variant: taken as the dispatcher takes the same value given
+// directly, and the variable is left as it was.
+void variableY2(IDispatch* control) {
+    VariableY2Case cases[] = {
+        {"a whole number", i4(10271), {S_OK, ~0u, 0}},
+        {"a number whose Y2 - 15 overflows fails strokes 2 and 4", i4(-32768), {S_OK, ~0u, 2}},
+        {"a text of digits", text(L"12"), {S_OK, ~0u, 0}},
+        {"a number beyond 16 bits", i4(40000), {DISP_E_OVERFLOW, 0, 0}},
+        {"a text that is no number", text(L"abc"), {DISP_E_TYPEMISMATCH, 0, 0}},
+    };
+    for (VariableY2Case& c : cases) {
+        VARIANT variable;
+        VariantInit(&variable);
+        VariantCopy(&variable, &c.value);
+        const Outcome byVariable = rahmenWithY2(control, byReference(&variable));
+        const Outcome direct = rahmenWithY2(control, c.value);
+        check(byVariable == c.expected && byVariable.hr == direct.hr && byVariable.reports == direct.reports,
+              std::string("Rahmen with a variable Y2, ") + c.what + ": " + shown(byVariable) + ", given directly " +
+                  shown(direct));
+        check(V_VT(&variable) == V_VT(&c.value) && VarCmp(&variable, &c.value, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ,
+              std::string("the variable stays as it was: ") + c.what);
+        VariantClear(&variable);
+        VariantClear(&c.value);
+    }
+    short y2 = -32768;
+    check(rahmenWithY2(control, i2Reference(&y2)) == Outcome{S_OK, ~0u, 2},
+          "a 16-bit reference still goes straight through");
+}
+
+// A class factory asked for an interface the control lacks makes nothing start: the panel's start-up talks to the host.
+void wrongInterfaceStartsNothing() {
+    standardHost();
+    RegisteredHost host;
+    IUnknown* none = nullptr;
+    const HRESULT hr = CoCreateInstance(CLSID_Sorvanel, nullptr, CLSCTX_INPROC_SERVER, IID_IClassFactory,
+                                        reinterpret_cast<void**>(&none));
+    check(hr == E_NOINTERFACE && none == nullptr && hostLog().calls.empty(),
+          "a creation for an interface the control lacks fails before its start-up: " + hex(hr) + ", " +
+              std::to_string(hostLog().calls.size()) + " host calls");
+    IDispatch* control = createControl();
+    check(!hostLog().calls.empty(), "the same creation for IDispatch runs the start-up");
+    if (control) control->Release();
+}
+
 void withoutHostServices() {
     standardHost();
     RegisteredHost host(Components{false, false, true});
     IDispatch* control = createControl();
     bool all429 = true;
     for (const Report& r : hostLog().reports) all429 = all429 && r.number == 429;
-    // Each statement that needs an absent component reports it once, naming the control that is missing.
-    const std::wstring start = L"UserControl_Initialize ";
-    const std::vector<std::wstring> expected = {
-        start + L"Sorvanel",                 // 2: the name announced
-        start + L"Sorvanel",                 // 3: the machine number
-        start + FooterProgId,                // 5: the exit key's function number
-        L"HoleAufloesung Sorvanel",          // the resolution
-        L"HoleAufloesung Sorvanel",          // Arabic or not
-        start + FooterProgId,                // 12 to 14: placing the three controls
-        start + HeaderProgId,
-        start + LabelProgId,
-        start + L"Sorvanel",                 // 20: the background parameter
-    };
-    check(reportLines(hostLog().reports) == expected && all429,
+    check(reportLines(hostLog().reports) == startUpWithoutServicesOrControls() && all429,
           "with neither the host's services nor its controls start-up reports 429 once for each step that needs "
           "one, and runs to its end");
     for (const Report& r : hostLog().reports)
@@ -180,11 +301,14 @@ int dispatch(const std::wstring&) {
             startUpTalksToTheHost(control);
             zeichneLappenSteps(control);
             rahmenFailures(control);
+            badCallsAreRefused(control);
+            variableY2(control);
             check(idOf(control, L"NoSuchMember") == DISPID_UNKNOWN, "an unknown name has no dispatch identifier");
             control->Release();
             check(hostLog().closeCalls == 1, "teardown after reports calls CloseMe once");
         }
     }
+    wrongInterfaceStartsNothing();
     return summary();
 }
 

@@ -5,10 +5,12 @@
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
+#include <ocidl.h>
 #include <oleidl.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -289,6 +291,84 @@ void footerKeysAfterShow(IDispatch* bar) {
     }
 }
 
+// The control's sink on the bar's events, as the bar's connection point holds it.
+IDispatch* footerSinkOf(IDispatch* bar) {
+    IConnectionPointContainer* points = nullptr;
+    IEnumConnectionPoints* each = nullptr;
+    IConnectionPoint* point = nullptr;
+    IEnumConnections* connections = nullptr;
+    CONNECTDATA connection{};
+    IDispatch* sink = nullptr;
+    if (bar && SUCCEEDED(bar->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points))) &&
+        SUCCEEDED(points->EnumConnectionPoints(&each)) && each->Next(1, &point, nullptr) == S_OK &&
+        SUCCEEDED(point->EnumConnections(&connections)) && connections->Next(1, &connection, nullptr) == S_OK) {
+        connection.pUnk->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&sink));
+        connection.pUnk->Release();
+    }
+    for (IUnknown* u : std::initializer_list<IUnknown*>{connections, point, each, points})
+        if (u) u->Release();
+    return sink;
+}
+
+struct KitBadCall {
+    const char* what;
+    IDispatch* object;
+    DISPID member;
+    std::vector<VARIANT> args;  // last to first
+    bool withoutArray;
+    HRESULT expected;
+    UINT argError;
+};
+
+VARIANT reference(VARTYPE type, void* target) {
+    VARIANT v;
+    VariantInit(&v);
+    V_VT(&v) = VT_BYREF | type;
+    V_BYREF(&v) = target;
+    return v;
+}
+
+// Bad calls to the kit's messenger and to the control's sink on the bar are refused, never followed.
+void badCallsToTheKit(IDispatch* bar) {
+    IDispatch* messenger = nullptr;
+    CoCreateInstance(sorvanel::win32::CLSID_ErrorMessenger, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                     reinterpret_cast<void**>(&messenger));
+    IDispatch* sink = footerSinkOf(bar);
+    check(messenger && sink, "the kit's messenger and the control's sink on the bar are there to call");
+    if (!messenger || !sink) return;
+    double number = 5;
+    BSTR description = nullptr, source = nullptr, procedure = nullptr;
+    VARIANT first;
+    VariantInit(&first);
+    V_VT(&first) = VT_BOOL;
+    V_BOOL(&first) = VARIANT_TRUE;
+    const std::vector<VARIANT> report = {first, reference(VT_BSTR, &procedure), reference(VT_BSTR, &source),
+                                         reference(VT_BSTR, &description), reference(VT_R8, &number)};
+    std::vector<VARIANT> danglingSource = report;
+    danglingSource[2] = reference(VT_BSTR, nullptr);
+    KitBadCall cases[] = {
+        {"ErrMessage's five arguments without their array", messenger, 1, report, true, E_INVALIDARG, ~0u},
+        {"ErrMessage's Source a reference to nothing", messenger, 1, danglingSource, false, DISP_E_TYPEMISMATCH, 2},
+        {"TasteMouseDown's Index without its array", sink, 11, {reference(VT_I2, nullptr)}, true, E_INVALIDARG, ~0u},
+        {"TasteMouseDown's Index a reference to nothing", sink, 11, {reference(VT_I2, nullptr)}, false,
+         DISP_E_TYPEMISMATCH, 0},
+        {"TasteMouseUP's Index a Variant reference to nothing", sink, 12, {reference(VT_VARIANT, nullptr)}, false,
+         DISP_E_TYPEMISMATCH, 0},
+    };
+    for (KitBadCall& c : cases) {
+        DISPPARAMS params{c.withoutArray ? nullptr : c.args.data(), nullptr, static_cast<UINT>(c.args.size()), 0};
+        EXCEPINFO info{};
+        UINT argError = ~0u;
+        const HRESULT hr = c.object->Invoke(c.member, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                            nullptr, &info, &argError);
+        check(hr == c.expected && argError == c.argError,
+              std::string("a bad call to the kit is refused: ") + c.what + ": " + hex(hr) + " at " +
+                  std::to_string(static_cast<int>(argError)));
+    }
+    sink->Release();
+    messenger->Release();
+}
+
 void exitKeyOnTheBar(HWND bar) {
     // Another key neither starts the countdown nor is taken for the exit key when let go.
     std::size_t from = record().size();
@@ -449,6 +529,11 @@ IDispatch* fontOf(IDispatch* label) {
     return nullptr;
 }
 
+int CALLBACK collectTrueTypeFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) {
+    if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(font->lfFaceName);
+    return 1;
+}
+
 // An installed face that has no glyphs for Arabic: the fixture a label's own font must be
 // replaced in.
 std::wstring faceWithoutArabic() {
@@ -456,13 +541,7 @@ std::wstring faceWithoutArabic() {
     HDC dc = CreateCompatibleDC(nullptr);
     LOGFONTW any{};
     any.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(
-        dc, &any,
-        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM data) -> int {
-            if (type & TRUETYPE_FONTTYPE) reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(font->lfFaceName);
-            return 1;
-        },
-        reinterpret_cast<LPARAM>(&families), 0);
+    EnumFontFamiliesExW(dc, &any, collectTrueTypeFamily, reinterpret_cast<LPARAM>(&families), 0);
     DeleteDC(dc);
     for (const std::wstring& family : families) {
         LOGFONTW font{};
@@ -553,6 +632,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         if (c.width == 1024) {
             IDispatch* bar = dispatchOf(found.footer);
             footerKeysAfterShow(bar);
+            badCallsToTheKit(bar);
             if (bar) bar->Release();
             exitKeyOnTheBar(found.footer);
         }

@@ -413,6 +413,18 @@ int unload(const std::wstring& ocx) {
     f->LockServer(FALSE);
     f->Release();
     expect(true, "after the lock is released with its factory");
+    f = factory();
+    f->LockServer(FALSE);
+    f->Release();
+    expect(true, "after an unlock that no lock matches");
+    f = factory();
+    f->LockServer(TRUE);
+    f->Release();
+    expect(false, "while a lock taken after the unmatched unlock is held");
+    f = factory();
+    f->LockServer(FALSE);
+    f->Release();
+    expect(true, "after that lock is released");
 
     f = factory();
     IUnknown* control = nullptr;

@@ -53,6 +53,21 @@ std::vector<std::wstring> reportLines(const std::vector<Report>& reports) {
     return out;
 }
 
+std::vector<std::wstring> startUpWithoutServicesOrControls() {
+    const std::wstring start = L"UserControl_Initialize ";
+    return {
+        start + L"Sorvanel",                 // 2: the name announced
+        start + L"Sorvanel",                 // 3: the machine number
+        start + FooterProgId,                // 5: the exit key's function number
+        L"HoleAufloesung Sorvanel",          // the resolution
+        L"HoleAufloesung Sorvanel",          // Arabic or not
+        start + FooterProgId,                // 12 to 14: placing the three controls
+        start + HeaderProgId,
+        start + LabelProgId,
+        start + L"Sorvanel",                 // 20: the background parameter
+    };
+}
+
 namespace {
 
 // A minimal reference-counted base for the test's own objects.

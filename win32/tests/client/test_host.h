@@ -72,4 +72,8 @@ std::vector<Report> otherReports();
 // "procedure source" for each report, as a table compares them.
 std::vector<std::wstring> reportLines(const std::vector<Report>& reports);
 
+// reportLines of a start-up with neither the host's services nor its controls: each statement that needs one
+// reports it once, naming the control that is missing.
+std::vector<std::wstring> startUpWithoutServicesOrControls();
+
 }  // namespace wine_test

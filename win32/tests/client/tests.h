@@ -16,5 +16,7 @@ int picture(const std::wstring& ocx);
 // With the host kit registered from the folder kit; and without it.
 int kit(const std::wstring& ocx, const std::wstring& kit);
 int absent(const std::wstring& ocx);
+// With the host's components and controls registered under modules that cannot serve them.
+int unreachable(const std::wstring& ocx);
 
 }  // namespace wine_test
