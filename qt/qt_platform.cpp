@@ -12,28 +12,12 @@
 namespace sorvanel::qt {
 namespace {
 
-float twipsPerPixel(qreal dpi) {
-    // Before the application exists, or on a screen that reports nothing, the design's 96 dpi.
-    if (dpi <= 0) dpi = 96;
-    return static_cast<float>(1440.0 / dpi);
-}
-
 std::uint32_t freshSeed() {
     std::random_device device;
     return device();
 }
 
 }  // namespace
-
-float screenTwipsPerPixelX() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return twipsPerPixel(screen ? screen->logicalDotsPerInchX() : 0);
-}
-
-float screenTwipsPerPixelY() {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return twipsPerPixel(screen ? screen->logicalDotsPerInchY() : 0);
-}
 
 bool unattended() {
     const QString name = QGuiApplication::platformName();
@@ -45,9 +29,9 @@ QtPlatform::QtPlatform(QtHost& host, std::string moduleName, std::optional<std::
 
 std::string QtPlatform::executableName() { return moduleName_; }
 
-float QtPlatform::twipsPerPixelX() { return screenTwipsPerPixelX(); }
+float QtPlatform::twipsPerPixelX() { return TwipsPerPixel; }
 
-float QtPlatform::twipsPerPixelY() { return screenTwipsPerPixelY(); }
+float QtPlatform::twipsPerPixelY() { return TwipsPerPixel; }
 
 float QtPlatform::random() {
     // 24 random bits make every single in [0, 1) equally likely and never 1.

@@ -39,9 +39,10 @@ private:
     std::mt19937 generator_;
 };
 
-// Twips per pixel of the primary screen, from its logical resolution: 15 at 96 dpi.
-float screenTwipsPerPixelX();
-float screenTwipsPerPixelY();
+// Twips per pixel on Qt: 15 per device-independent pixel on every screen, whatever its
+// font resolution, so that a panel has the same size in Qt's pixels everywhere and the
+// device pixel ratio makes it sharp on a high-density screen.
+constexpr float TwipsPerPixel = 15.0f;
 
 // Whether nobody can see or close a window: Qt runs on its offscreen or minimal platform.
 bool unattended();

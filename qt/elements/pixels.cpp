@@ -1,6 +1,11 @@
 #include "qt/elements/pixels.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QStringList>
+
+#include "qt/qt_platform.h"
 
 namespace sorvanel::qt {
 
@@ -18,7 +23,8 @@ QFont fontOf(const std::string& family, double pointSize, bool bold) {
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans");
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    if (pointSize > 0) font.setPointSizeF(pointSize);
+    // A point is 20 twips whatever the screen's font resolution, so text keeps its place in its element.
+    if (pointSize > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * 20 / TwipsPerPixel))));
     font.setBold(bold);
     return font;
 }

@@ -17,8 +17,8 @@ QRect toQRect(const PixelRect& r);
 // A colour in the container's notation &H00BBGGRR.
 QColor toQColor(Color color);
 
-// The named family where it is installed, otherwise a close one; point sizes
-// follow the screen's logical resolution.
+// The named family where it is installed, otherwise a close one; a font of P points is
+// P × 20 / TwipsPerPixel pixels high (rounded), on every screen.
 QFont fontOf(const std::string& family, double pointSize, bool bold);
 
 }  // namespace sorvanel::qt

@@ -118,7 +118,7 @@ void ElementsTest::headingFontClass() {
     PanelWidget& w = p.create();
     QCOMPARE(w.model(Heading).fontClass(), std::string("19LSU"));
     const QFont font = w.heading().textFont();
-    QCOMPARE(font.pointSize(), 19);
+    QCOMPARE(font.pixelSize(), 25);  // 19 points, 25.33 pixels
     QVERIFY(font.bold());
     QCOMPARE(font.families().value(0), QString("Lucida Sans Unicode"));
     // Where Lucida Sans Unicode is not installed, a close family stands in.

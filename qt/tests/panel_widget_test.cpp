@@ -76,9 +76,6 @@ QPoint inPanel(PanelWidget& w, int key) { return w.footer().geometry().topLeft()
 }  // namespace
 
 void PanelWidgetTest::initTestCase() {
-    // Every expectation below is in pixels of a 96 dpi screen.
-    QCOMPARE(screenTwipsPerPixelX(), 15.0f);
-    QCOMPARE(screenTwipsPerPixelY(), 15.0f);
     touch_ = QTest::createTouchDevice();
 }
 
@@ -335,7 +332,7 @@ void PanelWidgetTest::layoutAt800() {
     QVERIFY(ink.width() > 100);
     QVERIFY(qAbs(ink.center().x() - 400) <= 3);
     QCOMPARE(w.heading().text(), QString("Screen cleaning"));
-    QCOMPARE(w.heading().textFont().pointSize(), 15);
+    QCOMPARE(w.heading().textFont().pixelSize(), 20);  // 15 points of 20 twips, 15 twips a pixel
 
     // Eleven keys from left to right, inside the bar, each in its eleventh of it.
     QRect previous;
