@@ -55,7 +55,6 @@ std::map<std::string, Variant> hostParameters(const CommandLine& c, std::map<std
     if (c.machine) p[param::CurrentMachine] = *c.machine;
     if (c.arabic) p[param::Arabic] = Boolean{true};
     if (c.pictureBackground) p[param::BackgroundPicture] = Boolean{true};
-    p.try_emplace(param::Resolution, std::int32_t{1024});
     p.try_emplace(param::CurrentMachine, std::int32_t{3});
     return p;
 }

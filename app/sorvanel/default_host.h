@@ -53,7 +53,8 @@ private:
 };
 
 // The host's parameters: the file's, then the flags' over them, then the
-// defaults (1024 × 768, machine 3) for what neither gave.
+// default machine 3 where neither gave one. Where neither gave the resolution,
+// the program takes the screen's.
 std::map<std::string, Variant> hostParameters(const CommandLine& commandLine, std::map<std::string, Variant> fromFile);
 
 }  // namespace sorvanel::app

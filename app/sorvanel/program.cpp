@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include "app/sorvanel/json_parameters.h"
+#include "app/sorvanel/screen_fit.h"
+#include "automation/conversions.h"
+#include "automation/failure.h"
+#include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
 
 #ifndef SORVANEL_INSTALLED_TREE
@@ -98,6 +103,43 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
     else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// Qt's offscreen platform with one screen of 1280 × 1024 at 96 dpi and no window
+// frames: a run that nobody sees has no screen to cut a panel, so every one fits.
+QByteArray offscreenPlatform(QTemporaryFile& config) {
+    if (!config.open()) return "offscreen";
+    config.write(R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}], "windowFrameMargins": false})");
+    config.flush();
+    return "offscreen:configfile=" + QFile::encodeName(config.fileName());
+}
+
+// The resolution the host's parameters ask for; none where they give none or one
+// the panel cannot read, which reports it itself.
+std::optional<std::int32_t> askedResolution(const DefaultHost& host, bool& given) {
+    const auto it = host.parameters.find(param::Resolution);
+    given = it != host.parameters.end();
+    if (!given) return std::nullopt;
+    try {
+        return toLong(it->second);
+    } catch (const Failure&) {
+        return std::nullopt;
+    }
+}
+
+// Key 11 stays within reach: a window too large for the screen is moved so that
+// the exit key's rectangle, at the footer's right end, lies on the available area.
+void keepExitKeyOnScreen(PanelWindow& window, ScreenRoom& room) {
+    qt::PanelWidget& panel = window.panel();
+    const QRect key = panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos());
+    const QRect available = room.available();
+    const QMargins frame = room.frame();
+    QPoint place = available.topLeft();
+    const int right = place.x() + frame.left() + key.right(), bottom = place.y() + frame.top() + key.bottom();
+    if (right > available.right()) place.rx() -= right - available.right();
+    if (bottom > available.bottom()) place.ry() -= bottom - available.bottom();
+    window.move(place);
+}
+
 std::string frameName(const std::string& folder, int n) {
     std::ostringstream name;
     name << "frame-" << std::setw(4) << std::setfill('0') << n << ".png";
@@ -131,8 +173,9 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
     }
 
     const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM");
+    QTemporaryFile offscreenConfig(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")));
     if (c.offscreen || noDisplay) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", offscreenPlatform(offscreenConfig));
         qtMessages = qInstallMessageHandler(quietOffscreen);
     }
     int argc = 1;
@@ -151,6 +194,36 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
     const bool headless = qt::unattended();
     if (headless && !c.seconds) c.seconds = 2;
     if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
+
+    // The panel must fit where it is shown, or key 11 could lie off the screen.
+    ScreenRoom room = ScreenRoom::primary(c.fullscreen);
+    bool given = false;
+    const std::optional<std::int32_t> asked = askedResolution(host, given);
+    const bool checked = asked || !given;
+    ScreenFit fit;
+    if (checked) {
+        fit = fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
+        if (!given) {
+            host.parameters[param::Resolution] = fit.resolution;
+            out << "resolution " << fit.resolution
+                << (fit.fits ? ": the largest panel that fits the screen" : ": no panel fits the screen") << " ("
+                << sizeText(room.area()) << (c.fullscreen ? "" : " available") << ")" << std::endl;
+        }
+        if (!fit.fits) {
+            std::ostringstream why;
+            why << "the " << fit.resolution << " panel (" << sizeText(panelSize(fit.resolution))
+                << ") does not fit the screen (" << sizeText(room.area())
+                << (c.fullscreen ? "" : " available, less the window's frame") << "); ";
+            if (fit.largestFitting) why << "--resolution " << *fit.largestFitting << " is the largest that fits";
+            else why << "not even the 800 panel fits";
+            if (c.fullscreen) {
+                err << "sorvanel: " << why.str() << std::endl;
+                return 2;
+            }
+            err << "sorvanel: warning: " << why.str() << "; the window is placed so that key 11 is on the screen"
+                << std::endl;
+        }
+    }
 
     qt::QtPlatform platform(host, "Sorvanel", c.seed);
     Module module(platform);
@@ -179,6 +252,7 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
             window.showFullScreen();
         } else {
             window.setFixedSize(window.panel().size());
+            if (checked && !fit.fits) keepExitKeyOnScreen(window, room);
             window.show();
         }
         if (started) started(window);

@@ -61,6 +61,7 @@ void ProgramTest::exitKey() {
     QTemporaryDir folder;
     CommandLine c;
     c.tree = SORVANEL_SAMPLE_TREE;
+    c.resolution = 1024;
     c.screenshot = folder.filePath("shot.png").toStdString();
     auto host = makeHost(c, SORVANEL_PROGRAM, out, err);
     c.seconds = released ? 0.2 : 30;
@@ -84,11 +85,13 @@ void ProgramTest::headlessRunWritesScreenshotAndSaysWhere() {
     QTemporaryDir folder;
     const Run r = runProgram({"--offscreen", "--seconds", "0.3"}, folder.path());
     QCOMPARE(r.status, 0);
+    // Offscreen, the screen is 1280 × 1024: the largest panel fits.
+    QVERIFY2(r.out.startsWith("resolution 1280: the largest panel that fits the screen"), qPrintable(r.out));
     const QString shot = QDir(folder.path()).absoluteFilePath("sorvanel.png");
     QVERIFY2(r.out.contains("screenshot written to " + shot), qPrintable(r.out));
     const QImage image(shot);
-    QCOMPARE(image.size(), QSize(1024, 768));
-    QCOMPARE(image.pixelColor(300, 112), QColor(255, 255, 255));  // the frame's top band
+    QCOMPARE(image.size(), QSize(1280, 1024));
+    QCOMPARE(image.pixelColor(300, 149), QColor(255, 255, 255));  // the frame's top band at 2235 twips
 }
 
 void ProgramTest::framesAndPictureBackground() {

@@ -1,0 +1,80 @@
+#include "app/sorvanel/screen_fit.h"
+
+#include <cmath>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "geometry/mglobal.h"
+
+namespace sorvanel::app {
+
+QSize panelSize(std::int32_t resolution) {
+    // As the panel takes it: what lies outside 800 to 1280 is the design's 1280.
+    const std::int32_t r = resolution < 800 || resolution > 1280 ? 1280 : resolution;
+    const int known = designHeightFor(static_cast<std::int16_t>(r));
+    return QSize(r, known != 0 ? known : static_cast<int>(std::lround(r * 0.75)));
+}
+
+ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits) {
+    ScreenFit f;
+    for (std::int32_t r : Resolutions)
+        if (fits(panelSize(r))) {
+            f.largestFitting = r;
+            break;
+        }
+    f.resolution = asked ? *asked : f.largestFitting.value_or(800);
+    f.fits = fits(panelSize(f.resolution));
+    return f;
+}
+
+ScreenRoom::ScreenRoom(QRect whole, QRect available, bool fullscreen, std::function<QMargins()> measureFrame)
+    : whole_(whole), available_(available), fullscreen_(fullscreen), measureFrame_(std::move(measureFrame)) {}
+
+ScreenRoom ScreenRoom::primary(bool fullscreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole = screen ? screen->geometry() : QRect();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    return ScreenRoom(whole, available.isEmpty() ? whole : available, fullscreen, measureWindowFrame);
+}
+
+QMargins ScreenRoom::frame() {
+    if (!frame_) frame_ = measureFrame_ ? measureFrame_() : QMargins();
+    return *frame_;
+}
+
+bool ScreenRoom::fits(QSize panel) {
+    const auto within = [&](QMargins m) {
+        return panel.width() + m.left() + m.right() <= area().width() &&
+               panel.height() + m.top() + m.bottom() <= area().height();
+    };
+    if (!within(QMargins())) return false;
+    if (fullscreen_) return true;
+    // No title bar and border come to more than this: only a near fit needs the real frame.
+    if (within(QMargins(64, 128, 64, 64))) return true;
+    return within(frame());
+}
+
+QMargins measureWindowFrame() {
+    QWidget probe;
+    probe.setWindowTitle(QStringLiteral("Sorvanel"));
+    probe.resize(64, 64);
+    probe.show();
+    QElapsedTimer waited;
+    waited.start();
+    // A window manager frames a new window within a few of its round trips.
+    while (probe.frameGeometry() == probe.geometry() && waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QRect outer = probe.frameGeometry(), inner = probe.geometry();
+    probe.hide();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+std::string sizeText(QSize size) {
+    return std::to_string(size.width()) + " \u00d7 " + std::to_string(size.height());
+}
+
+}  // namespace sorvanel::app

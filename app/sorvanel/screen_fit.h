@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QScreen;
+
+namespace sorvanel::app {
+
+// The resolutions a host may have, largest first.
+inline constexpr std::int32_t Resolutions[] = {1280, 1024, 800};
+
+// The panel's size in Qt's pixels at a host's resolution: 1280 × 1024, 1024 × 768,
+// 800 × 600, and three quarters of the width between them.
+QSize panelSize(std::int32_t resolution);
+
+// Which resolution the panel runs at, and whether its panel fits the room it has.
+struct ScreenFit {
+    std::int32_t resolution = 800;
+    bool fits = false;
+    std::optional<std::int32_t> largestFitting;  // none when not even 800 fits
+};
+
+// asked is the host's resolution where the command line or the parameters gave one;
+// without it the largest that fits is taken, or 800 where none does.
+ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits);
+
+// The room a panel has on a screen: the whole screen in full screen, else the
+// available area less the window's frame, which is measured only where it matters.
+class ScreenRoom {
+public:
+    ScreenRoom(QRect whole, QRect available, bool fullscreen, std::function<QMargins()> measureFrame);
+    // On the primary screen; a window's frame is measured with a window of the platform's.
+    static ScreenRoom primary(bool fullscreen);
+
+    bool fits(QSize panel);
+    QSize area() const { return fullscreen_ ? whole_.size() : available_.size(); }
+    QRect available() const { return fullscreen_ ? whole_ : available_; }
+    QMargins frame();
+
+private:
+    QRect whole_, available_;
+    bool fullscreen_;
+    std::function<QMargins()> measureFrame_;
+    std::optional<QMargins> frame_;
+};
+
+// The window frame the platform gives a top-level window, from one shown briefly;
+// no frame where none comes within a short wait (no window manager).
+QMargins measureWindowFrame();
+
+// "1280 × 1024"
+std::string sizeText(QSize size);
+
+}  // namespace sorvanel::app
