@@ -125,7 +125,8 @@ TEST(CommandLineTest, WhatItDoesNotDoIsRefused) {
 TEST(HostParameters, FlagsOverTheFileAndDefaultsForWhatNeitherGives) {
     CommandLine c;
     auto p = hostParameters(c, {});
-    EXPECT_EQ(p.at(param::Resolution), Variant(std::int32_t{1024}));
+    // The resolution is the screen's when neither gives one.
+    EXPECT_EQ(p.count(param::Resolution), 0u);
     EXPECT_EQ(p.at(param::CurrentMachine), Variant(std::int32_t{3}));
     EXPECT_FALSE(p.count(param::Arabic) || p.count(param::BackgroundPicture));
 
