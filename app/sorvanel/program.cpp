@@ -77,6 +77,11 @@ PanelWindow::PanelWindow(Module& module, DefaultHost& host, qt::PanelOptions opt
     resize(panel_->size());
 }
 
+void PanelWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (moved) moved();
+}
+
 void PanelWindow::resizeEvent(QResizeEvent* event) {
     // On a screen larger than the host's resolution the panel stands in the middle.
     QRect place(QPoint(), panel_->size());
@@ -127,17 +132,28 @@ std::optional<std::int32_t> askedResolution(const DefaultHost& host, bool& given
 }
 
 // Key 11 stays within reach: a window too large for the screen is moved so that
-// the exit key's rectangle, at the footer's right end, lies on the available area.
-void keepExitKeyOnScreen(PanelWindow& window, ScreenRoom& room) {
+// the exit key's rectangle, at the footer's right end, lies on the available area,
+// by the frame the platform is expected to give it before it is shown, and by where
+// the key really is once it is.
+bool keepExitKeyOnScreen(PanelWindow& window, ScreenRoom& room, bool shown) {
     qt::PanelWidget& panel = window.panel();
-    const QRect key = panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos());
-    const QRect available = room.available();
-    const QMargins frame = room.frame();
-    QPoint place = available.topLeft();
-    const int right = place.x() + frame.left() + key.right(), bottom = place.y() + frame.top() + key.bottom();
-    if (right > available.right()) place.rx() -= right - available.right();
-    if (bottom > available.bottom()) place.ry() -= bottom - available.bottom();
-    window.move(place);
+    const QRect keyInWindow = panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos());
+    // A pixel to spare for the rounding of a scaled screen.
+    const QRect available = room.available().adjusted(1, 1, -1, -1);
+    QRect key;
+    if (shown) {
+        key = QRect(window.mapToGlobal(keyInWindow.topLeft()), keyInWindow.size());
+    } else {
+        const QMargins frame = room.frame();
+        key = keyInWindow.translated(available.topLeft() + QPoint(frame.left(), frame.top()));
+        window.move(available.topLeft());
+    }
+    QPoint shift;
+    if (key.right() > available.right()) shift.rx() = available.right() - key.right();
+    if (key.bottom() > available.bottom()) shift.ry() = available.bottom() - key.bottom();
+    if (shift.isNull()) return false;
+    window.move(window.pos() + shift);
+    return true;
 }
 
 std::string frameName(const std::string& folder, int n) {
@@ -252,7 +268,13 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
             window.showFullScreen();
         } else {
             window.setFixedSize(window.panel().size());
-            if (checked && !fit.fits) keepExitKeyOnScreen(window, room);
+            if (checked && !fit.fits) {
+                keepExitKeyOnScreen(window, room, false);
+                // The platform or a window manager may place it otherwise; a few corrections, no fight.
+                window.moved = [&, corrections = 0]() mutable {
+                    if (corrections < 3 && keepExitKeyOnScreen(window, room, true)) ++corrections;
+                };
+            }
             window.show();
         }
         if (started) started(window);

@@ -36,8 +36,11 @@ class PanelWindow : public QWidget {
 public:
     PanelWindow(Module& module, DefaultHost& host, qt::PanelOptions options = {});
     qt::PanelWidget& panel() { return *panel_; }
+    // Called whenever the window has moved on the screen.
+    std::function<void()> moved;
 
 protected:
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
