@@ -92,8 +92,10 @@ QString DisplayServer::startX(QDeadlineTimer deadline) {
     // From :90 up, clear of the displays people use; a display another server holds ends Xvfb at once.
     for (int n = 90; n < 190 && !deadline.hasExpired(); ++n) {
         if (QFile::exists(QString("/tmp/.X%1-lock").arg(n))) continue;
-        // Xvfb writes the display number to its standard output once clients can connect.
-        server_.start("Xvfb", {QString(":%1").arg(n), "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+        // Xvfb writes the display number to its standard output once clients can connect. Without
+        // -noreset it would start afresh whenever its last client went, forgetting the resources xrdb set.
+        server_.start("Xvfb", {QString(":%1").arg(n), "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp",
+                               "-noreset"});
         if (!server_.waitForStarted(5000)) return "Xvfb did not start: " + server_.errorString();
         QByteArray said;
         while (!said.contains('\n') && server_.state() == QProcess::Running && !deadline.hasExpired()) {
@@ -112,7 +114,7 @@ QString DisplayServer::startX(QDeadlineTimer deadline) {
     if (settings_.xftDpi > 0) {
         QProcess xrdb;
         xrdb.setProcessEnvironment(clientEnvironment());
-        xrdb.start("xrdb", {"-merge"});
+        xrdb.start("xrdb", {"-nocpp", "-merge"});
         xrdb.write(QString("Xft.dpi: %1\n").arg(settings_.xftDpi).toLatin1());
         xrdb.closeWriteChannel();
         if (!xrdb.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1000))) ||
