@@ -109,7 +109,7 @@ QString DisplayServer::startX(QDeadlineTimer deadline) {
         if (server_.state() == QProcess::Running) return "Xvfb was not ready in time: " + readLog(logFile);
         log_ = readLog(logFile);
     }
-    if (display_.isEmpty()) return "no free X display from :90 to :189: " + log_;
+    if (display_.isEmpty()) return "no X display from :90 to :189 could be had; the last Xvfb said: " + log_;
 
     if (settings_.xftDpi > 0) {
         QProcess xrdb;
