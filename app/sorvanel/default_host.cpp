@@ -32,21 +32,30 @@ void DefaultHost::lastResort(const std::string& line) { err << "sorvanel: " << l
 
 void DefaultHost::unattendedMessage(const std::string& text) { err << "message box: " << text << std::endl; }
 
-std::int32_t DefaultHost::exitFunction() const {
-    std::int32_t machine = 0;
+std::int32_t DefaultHost::machine() const {
     auto it = parameters.find(param::CurrentMachine);
     try {
-        if (it != parameters.end()) machine = toByte(it->second);
+        if (it != parameters.end()) return toByte(it->second);
     } catch (const Failure&) {
         // A machine number the panel cannot read is machine 0 to the panel as well.
     }
-    return machine * 100 + 1011;
+    return 0;
+}
+
+std::int32_t DefaultHost::exitFunction() const { return machine() * 100 + 1011; }
+
+int DefaultHost::keyOf(std::int32_t function) const {
+    const std::int32_t key = function - (machine() * 100 + 1000);
+    return key >= 1 && key <= 10 ? key : 0;
 }
 
 void DefaultHost::execute(std::int32_t function) {
     executed.push_back(function);
     const bool exit = function == exitFunction();
-    out << "ExecuteFunction " << function << (exit ? " (exit: leaving the screen)" : "") << std::endl;
+    out << "ExecuteFunction " << function;
+    if (exit) out << " (exit: leaving the screen)";
+    else if (const int key = keyOf(function)) out << " (key " << key << ")";
+    out << std::endl;
     if (exit && onExit) onExit();
 }
 

@@ -18,9 +18,9 @@ namespace sorvanel::app {
 struct CommandLine;
 
 // The host the program plays: named parameters, a file tree that relative names
-// resolve into, functions that are printed when executed (the exit function
-// also ends the screen), and an error messenger that writes each report as one
-// line.
+// resolve into, functions that are printed when executed, with the footer key
+// they belong to (the exit function also ends the screen), and an error
+// messenger that writes each report as one line.
 class DefaultHost : public qt::QtHost {
 public:
     DefaultHost(std::map<std::string, Variant> parameters, FileTree tree, std::string language, std::ostream& out,
@@ -35,6 +35,8 @@ public:
 
     // The exit key's function for the host's current machine: machine × 100 + 1011.
     std::int32_t exitFunction() const;
+    // The footer key 1 to 10 whose function this is on the current machine (machine × 100 + 1000 + key), or 0.
+    int keyOf(std::int32_t function) const;
 
     std::map<std::string, Variant> parameters;
     const std::optional<FileTree> tree;  // never empty: the program starts only with a tree
@@ -47,6 +49,8 @@ public:
     std::ostream& err;
 
 private:
+    std::int32_t machine() const;
+
     std::string language_;
     std::shared_ptr<ParameterService> parameterService_;
     std::shared_ptr<HostService> hostService_;

@@ -1,6 +1,8 @@
 #include "qt/elements/footer_bar.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -44,17 +46,36 @@ void FooterBar::hold(int key) {
     if (keyDown) keyDown(static_cast<std::int16_t>(key));
 }
 
-void FooterBar::letGo(int key) {
+void FooterBar::letGo(int key, bool tapped) {
     int& holders = holders_[static_cast<std::size_t>(key)];
     if (holders == 0 || --holders > 0) return;
     update(keyRect(key));
     if (keyUp) keyUp(static_cast<std::int16_t>(key));
+    if (tapped) execute(key);
+}
+
+HostService* FooterBar::service() {
+    if (!service_) service_ = host_.createHostService();
+    return service_.get();
+}
+
+void FooterBar::execute(int key) {
+    const std::int16_t function = model_.keyCode(key);
+    if (key == ExitKey || function == 0) return;
+    try {
+        if (HostService* host = service()) host->ExecuteFunction(function);
+    } catch (const std::exception& failure) {
+        // The bar is the host's: its failures go to no messenger of the panel.
+        host_.lastResort("footer key " + std::to_string(key) + ": function " + std::to_string(function) +
+                         " failed: " + failure.what());
+    }
 }
 
 void FooterBar::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // The system's mouse copy of a touch comes as a touch event as well.
-    if (event->source() == Qt::MouseEventSynthesizedBySystem || mouseKey_ != 0) return;
+    if (event->button() != Qt::LeftButton || event->source() == Qt::MouseEventSynthesizedBySystem || mouseKey_ != 0)
+        return;
     if (int key = keyAt(event->position())) {
         mouseKey_ = key;
         hold(key);
@@ -63,10 +84,10 @@ void FooterBar::mousePressEvent(QMouseEvent* event) {
 
 void FooterBar::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (event->buttons() != Qt::NoButton || mouseKey_ == 0) return;
+    if (event->button() != Qt::LeftButton || mouseKey_ == 0) return;
     const int key = mouseKey_;
     mouseKey_ = 0;
-    letGo(key);
+    letGo(key, keyAt(event->position()) == key);
 }
 
 void FooterBar::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
@@ -83,7 +104,7 @@ void FooterBar::touch(QTouchEvent* event) {
             if (it == touchKeys_.end()) continue;
             const int key = it->second;
             touchKeys_.erase(it);
-            letGo(key);
+            letGo(key, keyAt(point.position()) == key);
         }
     }
 }
@@ -99,7 +120,7 @@ bool FooterBar::event(QEvent* event) {
     case QEvent::TouchCancel: {
         auto held = touchKeys_;
         touchKeys_.clear();
-        for (const auto& [id, key] : held) letGo(key);
+        for (const auto& [id, key] : held) letGo(key, false);
         event->accept();
         return true;
     }
@@ -116,8 +137,7 @@ void FooterBar::loadPicture(int key) {
     p.image = QImage();
     if (name.empty()) return;
     try {
-        if (!service_) service_ = host_.createHostService();
-        if (service_) p.image = readImageFile(service_->ResolveFileName(name));
+        if (HostService* host = service()) p.image = readImageFile(host->ResolveFileName(name));
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.
     }

@@ -21,11 +21,15 @@ namespace sorvanel::qt {
 // Stand-in for the host's footer key bar: eleven touch keys across the bar. A
 // visible key raises keyDown with its number when it is pressed and keyUp when
 // the last finger or the mouse lets go of it; other fingers elsewhere do not
-// release it. A key shows its picture, loaded through the host's
-// ResolveFileName, or its number when it has none.
+// release it. Only fingers and the primary mouse button press keys. A tap, let
+// go of on the key it pressed, executes the key's TasteCode through the host's
+// ExecuteFunction; key 11 executes nothing itself, the panel's countdown does.
+// A key shows its picture, loaded through the host's ResolveFileName, or its
+// number when it has none.
 class FooterBar : public QWidget {
 public:
     static constexpr int KeyCount = ElementModel::KeyCount;
+    static constexpr int ExitKey = 11;
 
     FooterBar(const ElementModel& model, QtHost& host, QWidget* parent);
 
@@ -56,7 +60,10 @@ private:
 
     int keyAt(QPointF position) const;
     void hold(int key);
-    void letGo(int key);
+    // tapped: let go of over the key itself.
+    void letGo(int key, bool tapped);
+    void execute(int key);
+    HostService* service();
     void touch(QTouchEvent* event);
     void loadPicture(int key);
     void paintKey(QPainter& painter, int key);

@@ -19,6 +19,8 @@ using namespace sorvanel::qt::test;
 namespace {
 
 constexpr ElementId Heading{ElementName::Überschrift};
+constexpr ElementId Cloth{ElementName::Lappen};
+constexpr ElementId CountdownLabel{ElementName::Countdown};
 
 // The columns that hold dark text pixels.
 QRect ink(QWidget& w) {
@@ -194,6 +196,68 @@ void ElementsTest::footerKeyEvents() {
     QVERIFY(bar.held(11));
     QTest::touchEvent(&bar, touch_).release(0, exitKey);
     QCOMPARE(events, QStringList({"down 11", "up 11"}));
+}
+
+void ElementsTest::footerKeyTaps_data() {
+    QTest::addColumn<QString>("input");  // a mouse button or a finger
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<int>("released");  // a key; 0 beside the pressed key, -1 above the bar
+    QTest::addColumn<bool>("held");     // the key is down while pressed
+    QTest::addColumn<std::vector<std::int32_t>>("executed");
+    // Machine 3 shows keys 2, 5 and 11; its keys' functions are 1301 to 1310.
+    QTest::newRow("left tap on 5") << "left" << 5 << 5 << true << std::vector<std::int32_t>{1305};
+    QTest::newRow("left tap on 2") << "left" << 2 << 2 << true << std::vector<std::int32_t>{1302};
+    QTest::newRow("finger taps 5") << "finger" << 5 << 5 << true << std::vector<std::int32_t>{1305};
+    QTest::newRow("right on 5") << "right" << 5 << 5 << false << std::vector<std::int32_t>{};
+    QTest::newRow("middle on 5") << "middle" << 5 << 5 << false << std::vector<std::int32_t>{};
+    QTest::newRow("right on 11") << "right" << 11 << 11 << false << std::vector<std::int32_t>{};
+    QTest::newRow("middle on 11") << "middle" << 11 << 11 << false << std::vector<std::int32_t>{};
+    QTest::newRow("left tap on 11") << "left" << 11 << 11 << true << std::vector<std::int32_t>{};
+    QTest::newRow("finger taps 11") << "finger" << 11 << 11 << true << std::vector<std::int32_t>{};
+    QTest::newRow("pressed on 5, released on hidden 6") << "left" << 5 << 6 << true << std::vector<std::int32_t>{};
+    QTest::newRow("pressed on 5, released on 2") << "left" << 5 << 2 << true << std::vector<std::int32_t>{};
+    QTest::newRow("pressed on 5, released beside it") << "left" << 5 << 0 << true << std::vector<std::int32_t>{};
+    QTest::newRow("pressed on 5, released above the bar") << "left" << 5 << -1 << true << std::vector<std::int32_t>{};
+    QTest::newRow("finger on 5, lifted on 2") << "finger" << 5 << 2 << true << std::vector<std::int32_t>{};
+    QTest::newRow("finger on 5, slid off the bar") << "finger" << 5 << -1 << true << std::vector<std::int32_t>{};
+    QTest::newRow("left tap on hidden 3") << "left" << 3 << 3 << false << std::vector<std::int32_t>{};
+    QTest::newRow("finger taps hidden 3") << "finger" << 3 << 3 << false << std::vector<std::int32_t>{};
+}
+
+void ElementsTest::footerKeyTaps() {
+    QFETCH(QString, input);
+    QFETCH(int, pressed);
+    QFETCH(int, released);
+    QFETCH(bool, held);
+    QFETCH(std::vector<std::int32_t>, executed);
+    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tick(ElementName::TimerLappen);  // the cloth comes out
+    FooterBar& bar = w.footer();
+    const QPoint down = bar.keyRect(pressed).center();
+    const QPoint up = released > 0    ? bar.keyRect(released).center()
+                      : released == 0 ? QPoint(bar.keyRect(pressed).right() + 2, down.y())
+                                      : QPoint(down.x(), -40);
+    const Qt::MouseButton button = input == "left"    ? Qt::LeftButton
+                                   : input == "right" ? Qt::RightButton
+                                                      : Qt::MiddleButton;
+
+    if (input == "finger") QTest::touchEvent(&w, touch_).press(0, bar.mapTo(&w, down));
+    else QTest::mousePress(&bar, button, {}, down);
+    QCOMPARE(bar.held(pressed), held);
+    // Only a held exit key runs the panel's key-down procedure: the countdown instead of the cloth.
+    const bool counting = held && pressed == 11;
+    QCOMPARE(w.elementShown(CountdownLabel), counting);
+    QCOMPARE(w.elementShown(Cloth), !counting);
+    if (input == "finger") QTest::touchEvent(&w, touch_).release(0, bar.mapTo(&w, up));
+    else QTest::mouseRelease(&bar, button, {}, up);
+
+    for (int k = 1; k <= FooterBar::KeyCount; ++k) QVERIFY2(!bar.held(k), qPrintable(QString("key %1").arg(k)));
+    QVERIFY(!w.elementShown(CountdownLabel));
+    QCOMPARE(p.host.executed, executed);
+    QCOMPARE(p.host.reports, std::vector<std::string>{});
 }
 
 void ElementsTest::messageBoxHasOkOnly() {

@@ -18,6 +18,8 @@ private slots:
     void footerKeysShown_data();
     void footerKeysShown();
     void footerKeyEvents();
+    void footerKeyTaps_data();
+    void footerKeyTaps();
     void messageBoxHasOkOnly();
 
 private:

@@ -303,7 +303,7 @@ void PanelWidgetTest::fingerOnExitKeyIsNotReleasedByOthers() {
     QVERIFY(w.footer().held(11));
     QVERIFY(w.elementShown(CountdownLabel));
     for (int s = 0; s < 3; ++s) QVERIFY(w.tick(ElementName::Timer));
-    QCOMPARE(p.host.executed, std::vector<std::int32_t>{1311});
+    QCOMPARE(p.host.executed, (std::vector<std::int32_t>{1305, 1311}));  // the tap on key 5, then the exit
 
     QTest::touchEvent(&w, touch_).release(0, exitKey);
     QVERIFY(!w.footer().held(11));

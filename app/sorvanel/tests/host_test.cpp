@@ -152,11 +152,13 @@ TEST(Host, ExecutesAndPrintsFunctionsAndEndsOnTheExitFunction) {
     DefaultHost host({{param::CurrentMachine, std::int32_t{3}}}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
     int exits = 0;
     host.onExit = [&] { ++exits; };
-    host.createHostService()->ExecuteFunction(1305);
+    // The footer keys' functions of machine 3 are 1301 to 1310; 1300 and 1312 are no key's.
+    for (std::int32_t function : {1301, 1310, 1300, 1312, 1205}) host.createHostService()->ExecuteFunction(function);
     EXPECT_EQ(exits, 0);
     host.createHostService()->ExecuteFunction(1311);
     EXPECT_EQ(exits, 1);
-    EXPECT_EQ(out.str(), "ExecuteFunction 1305\nExecuteFunction 1311 (exit: leaving the screen)\n");
+    EXPECT_EQ(out.str(), "ExecuteFunction 1301 (key 1)\nExecuteFunction 1310 (key 10)\nExecuteFunction 1300\n"
+                         "ExecuteFunction 1312\nExecuteFunction 1205\nExecuteFunction 1311 (exit: leaving the screen)\n");
     // The machine as the panel reads it: a text that is no number is machine 0.
     host.parameters[param::CurrentMachine] = "abc";
     EXPECT_EQ(host.exitFunction(), 1011);

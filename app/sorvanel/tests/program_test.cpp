@@ -43,19 +43,26 @@ void write(const QString& file, const QByteArray& text) {
 
 }  // namespace
 
-void ProgramTest::exitKey_data() {
+void ProgramTest::footerKeys_data() {
+    QTest::addColumn<int>("key");
     QTest::addColumn<int>("secondsHeld");
     QTest::addColumn<bool>("released");
+    QTest::addColumn<std::vector<std::int32_t>>("executed");
     QTest::addColumn<QString>("ending");
     // Nothing but the exit function can end the first run before its 30 seconds are up.
-    QTest::newRow("held three seconds: the exit function ends the program")
-        << 3 << false << "ExecuteFunction 1311 (exit: leaving the screen)\n";
-    QTest::newRow("released after two: it goes on until the time is up") << 2 << true << "ran for 0.2 seconds\n";
+    QTest::newRow("exit key held three seconds: the exit function ends the program")
+        << 11 << 3 << false << std::vector<std::int32_t>{1311} << "ExecuteFunction 1311 (exit: leaving the screen)\n";
+    QTest::newRow("exit key released after two: it goes on until the time is up")
+        << 11 << 2 << true << std::vector<std::int32_t>{} << "ran for 0.2 seconds\n";
+    QTest::newRow("key 5 tapped: its function, and the program goes on")
+        << 5 << 0 << true << std::vector<std::int32_t>{1305} << "ExecuteFunction 1305 (key 5)\nran for 0.2 seconds\n";
 }
 
-void ProgramTest::exitKey() {
+void ProgramTest::footerKeys() {
+    QFETCH(int, key);
     QFETCH(int, secondsHeld);
     QFETCH(bool, released);
+    QFETCH(std::vector<std::int32_t>, executed);
     QFETCH(QString, ending);
     std::ostringstream out, err;
     QTemporaryDir folder;
@@ -68,14 +75,14 @@ void ProgramTest::exitKey() {
     const int status = showPanel(*host, c, out, err, qt::PanelOptions{false}, [&](PanelWindow& window) {
         QTimer::singleShot(0, [&] {
             qt::PanelWidget& panel = window.panel();
-            const QPoint key = panel.footer().keyRect(11).center();
-            QTest::mousePress(&panel.footer(), Qt::LeftButton, {}, key);
+            const QPoint at = panel.footer().keyRect(key).center();
+            QTest::mousePress(&panel.footer(), Qt::LeftButton, {}, at);
             for (int s = 0; s < secondsHeld; ++s) panel.tick(ElementName::Timer);
-            if (released) QTest::mouseRelease(&panel.footer(), Qt::LeftButton, {}, key);
+            if (released) QTest::mouseRelease(&panel.footer(), Qt::LeftButton, {}, at);
         });
     });
     QCOMPARE(status, 0);
-    QCOMPARE(host->executed, released ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{1311});
+    QCOMPARE(host->executed, executed);
     const QString said = QString::fromStdString(out.str());
     QVERIFY2(said.startsWith(ending), qPrintable(said));
     QVERIFY(said.contains("screenshot written to " + folder.filePath("shot.png")));

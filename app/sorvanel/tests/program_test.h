@@ -6,8 +6,8 @@ class ProgramTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void exitKey_data();
-    void exitKey();
+    void footerKeys_data();
+    void footerKeys();
     void headlessRunWritesScreenshotAndSaysWhere();
     void framesAndPictureBackground();
     void badInputIsRefused_data();

@@ -1,0 +1,135 @@
+// The built sorvanel program on real display servers, each test with a server
+// of its own: an X server (Xvfb), where xdotool gives the program real input,
+// and a Wayland compositor (weston on its headless backend), where nothing
+// outside a client can give it input, so a run and its picture are all.
+#include <QImage>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sstream>
+
+#include "app/sorvanel/program.h"
+#include "display_server.h"
+#include "qt/elements/footer_bar.h"
+#include "qt/qt_platform.h"
+#include "server_test.h"
+
+using namespace sorvanel;
+using namespace sorvanel::test;
+
+Q_DECLARE_METATYPE(sorvanel::test::ServerKind)
+
+namespace {
+
+const QColor White(255, 255, 255), Grey(128, 128, 128), Back(192, 192, 192);
+
+struct Xdo {
+    bool ok = false;
+    QString out;
+};
+
+Xdo xdotool(const DisplayServer& server, const QStringList& arguments) {
+    const ClientRun r = runClient(server, "xdotool", arguments, QDeadlineTimer(5000));
+    return {r.status == 0, r.out};
+}
+
+// Where keys 5 and 11 of the panel lie in a window of this size, from the
+// program's own window laid out in this process (at the same 96 dpi).
+struct KeyCentres {
+    QPoint key5, key11;
+};
+
+KeyCentres keyCentres(QSize windowSize) {
+    std::ostringstream out, err;
+    app::CommandLine c;
+    c.tree = SORVANEL_SAMPLE_TREE;
+    auto host = app::makeHost(c, SORVANEL_PROGRAM, out, err);
+    qt::QtPlatform platform(*host, "Sorvanel", 1u);
+    Module module(platform);
+    app::PanelWindow window(module, *host, qt::PanelOptions{false});
+    window.show();
+    window.resize(windowSize);
+    QCoreApplication::processEvents();
+    const qt::FooterBar& footer = window.panel().footer();
+    return {footer.mapTo(&window, footer.keyRect(5).center()), footer.mapTo(&window, footer.keyRect(11).center())};
+}
+
+QString xy(QPoint p) { return QString("%1 %2").arg(p.x()).arg(p.y()); }
+
+}  // namespace
+
+void ServerTest::screenshot_data() {
+    QTest::addColumn<ServerKind>("kind");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::newRow("x11 window") << ServerKind::X11 << false;
+    QTest::newRow("x11 full screen") << ServerKind::X11 << true;
+    QTest::newRow("wayland window") << ServerKind::Wayland << false;
+    QTest::newRow("wayland full screen") << ServerKind::Wayland << true;
+}
+
+void ServerTest::screenshot() {
+    QFETCH(ServerKind, kind);
+    QFETCH(bool, fullscreen);
+    if (const QString missing = DisplayServer::missing(kind); !missing.isEmpty()) QSKIP(qPrintable(missing));
+    DisplayServer server({kind, QSize(1280, 1024)});
+    const QString failed = server.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    QTemporaryDir folder;
+    const QString shot = folder.filePath("shot.png");
+    QStringList arguments{"--seconds", "2", "--seed", "3", "--screenshot", shot};
+    if (fullscreen) arguments << "--fullscreen";
+    const ClientRun r = runClient(server, SORVANEL_PROGRAM, arguments, QDeadlineTimer(15000));
+    QVERIFY2(r.status == 0, qPrintable(QString("status %1: %2").arg(r.status).arg(r.err)));
+    QVERIFY2(r.out.startsWith("ran for 2 seconds\nscreenshot written to " + shot + "\n"), qPrintable(r.out));
+    QImage image(shot);
+    QCOMPARE(image.size(), QSize(1024, 768));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    // The frame's rows at x = 300: the top band on rows 112 and 113, the bottom band on 684 and 685.
+    const std::pair<int, QColor> rows[] = {{111, Back}, {112, White}, {113, White}, {114, Back},
+                                           {683, Back}, {684, Grey},  {685, Grey},  {686, Back}};
+    for (const auto& [y, colour] : rows) QCOMPARE(image.pixelColor(300, y), colour);
+}
+
+void ServerTest::realInputOnX11() {
+    if (const QString missing = DisplayServer::missing(ServerKind::X11); !missing.isEmpty()) QSKIP(qPrintable(missing));
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) QSKIP("xdotool is not installed (Debian package xdotool)");
+    DisplayServer server({ServerKind::X11, QSize(1280, 1024)});
+    const QString failed = server.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    Client sorvanel;
+    sorvanel.start(SORVANEL_PROGRAM, {"--seconds", "20"}, server.clientEnvironment());
+    QString window;
+    for (QDeadlineTimer shown(10000); window.isEmpty() && !shown.hasExpired() && sorvanel.running(); QTest::qWait(50))
+        window = xdotool(server, {"search", "--onlyvisible", "--name", "^Sorvanel$"}).out.section('\n', 0, 0);
+    QVERIFY2(!window.isEmpty(), qPrintable(sorvanel.err()));
+    const Xdo geometry = xdotool(server, {"getwindowgeometry", "--shell", window});
+    QVERIFY(geometry.ok);
+    QMap<QString, int> g;
+    for (const QString& line : geometry.out.split('\n', Qt::SkipEmptyParts)) g[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    const QPoint origin(g["X"], g["Y"]);
+    const KeyCentres keys = keyCentres(QSize(g["WIDTH"], g["HEIGHT"]));
+
+    // A click on key 5 executes its function, and the program goes on.
+    QVERIFY(xdotool(server, ("mousemove " + xy(origin + keys.key5) + " click 1").split(' ')).ok);
+    for (QDeadlineTimer said(5000); !sorvanel.out().contains('\n') && !said.hasExpired();) QTest::qWait(50);
+    QCOMPARE(sorvanel.out(), QString("ExecuteFunction 1305 (key 5)\n"));
+
+    // The right button held on the exit key for longer than the countdown does nothing.
+    QVERIFY(xdotool(server, ("mousemove " + xy(origin + keys.key11) + " mousedown 3").split(' ')).ok);
+    QTest::qWait(3500);
+    QVERIFY(xdotool(server, {"mouseup", "3"}).ok);
+    QVERIFY2(sorvanel.running(), qPrintable(sorvanel.out()));
+    QCOMPARE(sorvanel.out(), QString("ExecuteFunction 1305 (key 5)\n"));
+
+    // The left button held there for three seconds ends it, long before its 20 seconds.
+    QVERIFY(xdotool(server, {"mousedown", "1"}).ok);
+    QVERIFY2(sorvanel.wait(QDeadlineTimer(8000)), qPrintable(sorvanel.out()));
+    xdotool(server, {"mouseup", "1"});
+    QCOMPARE(sorvanel.status(), 0);
+    QCOMPARE(sorvanel.out(), QString("ExecuteFunction 1305 (key 5)\nExecuteFunction 1311 (exit: leaving the screen)\n"));
+}
+
+QTEST_MAIN(ServerTest)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class ServerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screenshot_data();
+    void screenshot();
+    void realInputOnX11();
+};
