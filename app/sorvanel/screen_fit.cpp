@@ -20,13 +20,18 @@ QSize panelSize(std::int32_t resolution) {
 
 ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits) {
     ScreenFit f;
+    if (asked && fits(panelSize(*asked))) {
+        f.resolution = *asked;
+        f.fits = true;
+        return f;
+    }
     for (std::int32_t r : Resolutions)
         if (fits(panelSize(r))) {
             f.largestFitting = r;
             break;
         }
     f.resolution = asked ? *asked : f.largestFitting.value_or(800);
-    f.fits = fits(panelSize(f.resolution));
+    f.fits = !asked && f.largestFitting;
     return f;
 }
 
@@ -59,7 +64,7 @@ bool ScreenRoom::fits(QSize panel) {
 
 QMargins measureWindowFrame() {
     QWidget probe;
-    probe.setWindowTitle(QStringLiteral("Sorvanel"));
+    probe.setWindowTitle(QStringLiteral("Sorvanel: measuring the window frame"));
     probe.resize(64, 64);
     probe.show();
     QElapsedTimer waited;

@@ -24,11 +24,12 @@ QSize panelSize(std::int32_t resolution);
 struct ScreenFit {
     std::int32_t resolution = 800;
     bool fits = false;
-    std::optional<std::int32_t> largestFitting;  // none when not even 800 fits
+    std::optional<std::int32_t> largestFitting;  // where asked for: none when not even 800 fits
 };
 
 // asked is the host's resolution where the command line or the parameters gave one;
-// without it the largest that fits is taken, or 800 where none does.
+// without it the largest that fits is taken, or 800 where none does. The largest that
+// fits is looked for only where it is needed: no resolution, or one that does not fit.
 ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits);
 
 // The room a panel has on a screen: the whole screen in full screen, else the

@@ -44,6 +44,7 @@ KeyCentres keyCentres(QSize windowSize) {
     std::ostringstream out, err;
     app::CommandLine c;
     c.tree = SORVANEL_SAMPLE_TREE;
+    c.resolution = 1024;
     auto host = app::makeHost(c, SORVANEL_PROGRAM, out, err);
     qt::QtPlatform platform(*host, "Sorvanel", 1u);
     Module module(platform);
@@ -78,7 +79,7 @@ void ServerTest::screenshot() {
 
     QTemporaryDir folder;
     const QString shot = folder.filePath("shot.png");
-    QStringList arguments{"--seconds", "2", "--seed", "3", "--screenshot", shot};
+    QStringList arguments{"--resolution", "1024", "--seconds", "2", "--seed", "3", "--screenshot", shot};
     if (fullscreen) arguments << "--fullscreen";
     const ClientRun r = runClient(server, SORVANEL_PROGRAM, arguments, QDeadlineTimer(15000));
     QVERIFY2(r.status == 0, qPrintable(QString("status %1: %2").arg(r.status).arg(r.err)));
@@ -100,11 +101,13 @@ void ServerTest::realInputOnX11() {
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     Client sorvanel;
-    sorvanel.start(SORVANEL_PROGRAM, {"--seconds", "20"}, server.clientEnvironment());
+    sorvanel.start(SORVANEL_PROGRAM, {"--resolution", "1024", "--seconds", "20"}, server.clientEnvironment());
     QString window;
     for (QDeadlineTimer shown(10000); window.isEmpty() && !shown.hasExpired() && sorvanel.running(); QTest::qWait(50))
         window = xdotool(server, {"search", "--onlyvisible", "--name", "^Sorvanel$"}).out.section('\n', 0, 0);
     QVERIFY2(!window.isEmpty(), qPrintable(sorvanel.err()));
+    // Mapped is not yet shown: Qt takes input once the window is exposed, a moment later.
+    QTest::qWait(500);
     const Xdo geometry = xdotool(server, {"getwindowgeometry", "--shell", window});
     QVERIFY(geometry.ok);
     QMap<QString, int> g;
