@@ -230,7 +230,7 @@ void ProgramTest::framesThatCannotBeWrittenAreNotCounted() {
     QTemporaryDir folder;
     const QDir frames(folder.filePath("frames"));
     if (folderInTheWay) QVERIFY(QDir().mkpath(frames.filePath("frame-0001.png")));
-    const QStringList arguments{"--offscreen", "--seconds", "0.6", "--frames", frames.path(), "--screenshot", "shot.png"};
+    const QStringList arguments{"--offscreen", "--seconds", "0.8", "--frames", frames.path(), "--screenshot", "shot.png"};
     // An ignored SIGXFSZ stays ignored across exec, so a write past the limit fails instead of ending the program.
     const Run r = fileSizeLimitKiB ? run("/bin/sh",
                                          QStringList{"-c", QString("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
