@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace sorvanel::app {
 
@@ -14,15 +15,17 @@ const char* const Usage =
     "  --arabic                    the host runs in Arabic\n"
     "  --picture-background        show the host's background picture instead of the frame\n"
     "  --language CODE             the language of the heading (default en, or ar with --arabic)\n"
-    "  --params FILE               host parameters from a JSON object; flags win over it\n"
+    "  --params FILE               host parameters from a JSON object of at most 1 MiB;\n"
+    "                              flags win over it\n"
     "  --tree DIR                  the host's file tree (default: the sample tree installed\n"
     "                              with the program)\n"
     "  --fullscreen                show the panel on the whole screen\n"
     "  --offscreen                 run without a screen (the default when there is no display)\n"
-    "  --seconds N                 end after N seconds (without a screen: default 2)\n"
-    "  --screenshot FILE.png       at the end, write a picture of the panel\n"
-    "                              (without a screen: default sorvanel.png)\n"
-    "  --frames DIR                write a picture of the panel after every animation tick\n"
+    "  --seconds N                 end after N seconds from the start, closing a message box\n"
+    "                              still open; at most 86400 (without a screen: default 2)\n"
+    "  --screenshot FILE           at the end, write a picture of the panel: .png, .jpg,\n"
+    "                              .jpeg or .bmp (without a screen: default sorvanel.png)\n"
+    "  --frames DIR                write a PNG picture of the panel after every animation tick\n"
     "  --seed N                    start the panel's random source at N\n"
     "  --help                      show this text\n";
 
@@ -41,10 +44,23 @@ double seconds(const std::string& text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(v) || v < 0)
         throw UsageError("--seconds wants a number of seconds, not \"" + text + "\"");
+    if (v > MaxSeconds)
+        throw UsageError("--seconds is at most " + std::to_string(static_cast<int>(MaxSeconds)) + " (one day), not " +
+                         text);
     return v;
 }
 
 }  // namespace
+
+std::optional<std::string> pictureFormat(const std::string& fileName) {
+    const std::string suffix = std::filesystem::path(fileName).extension().string();
+    std::string lower;
+    for (char ch : suffix) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (lower == ".png") return "PNG";
+    if (lower == ".jpg" || lower == ".jpeg") return "JPEG";
+    if (lower == ".bmp") return "BMP";
+    return std::nullopt;
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine c;
@@ -95,6 +111,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (flag == "--screenshot") {
             c.screenshot = value();
             if (c.screenshot->empty()) throw UsageError("--screenshot wants a file name");
+            if (!pictureFormat(*c.screenshot))
+                throw UsageError("--screenshot writes .png, .jpg, .jpeg or .bmp, not " + *c.screenshot);
         } else if (flag == "--frames") {
             c.frames = value();
             if (c.frames->empty()) throw UsageError("--frames wants a folder");

@@ -19,12 +19,15 @@ struct CommandLine {
     std::optional<std::string> tree;        // --tree DIR
     bool fullscreen = false;                // --fullscreen
     bool offscreen = false;                 // --offscreen
-    std::optional<double> seconds;          // --seconds N
-    std::optional<std::string> screenshot;  // --screenshot FILE.png
+    std::optional<double> seconds;          // --seconds N, at most MaxSeconds
+    std::optional<std::string> screenshot;  // --screenshot FILE.png|.jpg|.jpeg|.bmp
     std::optional<std::string> frames;      // --frames DIR
     std::optional<std::uint32_t> seed;      // --seed N
     bool help = false;                      // --help
 };
+
+// The longest run --seconds asks for: one day, well inside what a Qt timer counts.
+inline constexpr double MaxSeconds = 86400;
 
 // A command line that asks for something the program does not do.
 class UsageError : public std::runtime_error {
@@ -35,6 +38,10 @@ public:
 // Reads the arguments after the program's name; flags take their value as the
 // next argument or after "=".
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The image format a picture's file name asks for by its suffix, in any letter
+// case ("PNG", "JPEG", "BMP"); none for another suffix.
+std::optional<std::string> pictureFormat(const std::string& fileName);
 
 extern const char* const Usage;
 

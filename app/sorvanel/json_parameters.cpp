@@ -1,10 +1,12 @@
 #include "app/sorvanel/json_parameters.h"
 
+#include <cerrno>
 #include <charconv>
-#include <filesystem>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sorvanel::app {
 namespace {
@@ -212,19 +214,49 @@ private:
     std::size_t pos_ = 0;
 };
 
+ParametersError tooLarge() {
+    return ParametersError("is larger than 1 MiB (" + std::to_string(MaxParametersFileSize) +
+                               " bytes), the most a parameters file may hold",
+                           0, 0);
+}
+
 }  // namespace
 
-std::map<std::string, Variant> parseParameters(std::string_view json) { return Reader(json).object(); }
+std::map<std::string, Variant> parseParameters(std::string_view json) {
+    // Editors on Windows like to start a UTF-8 file with a byte order mark.
+    if (json.substr(0, 3) == "\xEF\xBB\xBF") json.remove_prefix(3);
+    return Reader(json).object();
+}
 
 std::map<std::string, Variant> readParametersFile(const std::string& fileName) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec)) throw ParametersError("is a folder, not a file", 0, 0);
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw ParametersError(std::filesystem::exists(fileName, ec) ? "cannot be read" : "does not exist", 0, 0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ParametersError("cannot be read", 0, 0);
-    return parseParameters(text.str());
+    // Not blocking: a FIFO without a writer would otherwise hold the open until one comes.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ParametersError(errno == ENOENT || errno == ENOTDIR ? "does not exist" : "cannot be read", 0, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat about {};
+    if (::fstat(fd, &about) != 0) throw ParametersError("cannot be read", 0, 0);
+    if (S_ISDIR(about.st_mode)) throw ParametersError("is a folder, not a file", 0, 0);
+    if (S_ISFIFO(about.st_mode) || S_ISSOCK(about.st_mode)) throw ParametersError("is a pipe, not a regular file", 0, 0);
+    if (S_ISCHR(about.st_mode) || S_ISBLK(about.st_mode)) throw ParametersError("is a device, not a regular file", 0, 0);
+    if (!S_ISREG(about.st_mode)) throw ParametersError("is not a regular file", 0, 0);
+    if (about.st_size > static_cast<off_t>(MaxParametersFileSize)) throw tooLarge();
+
+    // The size may change while the file is read; one byte over the limit is enough to tell.
+    std::string text(MaxParametersFileSize + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw ParametersError("cannot be read", 0, 0);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > MaxParametersFileSize) throw tooLarge();
+    text.resize(got);
+    return parseParameters(text);
 }
 
 }  // namespace sorvanel::app

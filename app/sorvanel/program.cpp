@@ -1,14 +1,22 @@
 #include "app/sorvanel/program.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
+#include <mutex>
 #include <sstream>
+#include <utility>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QImageWriter>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -91,20 +99,103 @@ void PanelWindow::resizeEvent(QResizeEvent* event) {
 
 namespace {
 
-bool writePicture(QWidget& widget, const std::string& fileName, std::ostream& err) {
-    if (widget.grab().save(QString::fromStdString(fileName), "PNG")) return true;
-    err << "sorvanel: cannot write the picture " << fileName << std::endl;
+// A picture appears whole or not at all: QSaveFile writes it beside its place and
+// renames it there only once every byte is out.
+bool writePicture(QWidget& widget, const std::string& fileName, const char* format, std::ostream* err) {
+    QSaveFile file(QString::fromStdString(fileName));
+    QString why;
+    if (file.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&file, format);
+        if (writer.write(widget.grab().toImage()) && file.commit()) return true;
+        why = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+    } else {
+        why = file.errorString();
+    }
+    if (!err) return false;
+    *err << "sorvanel: cannot write the picture " << fileName;
+    // A write that fails half way, on a full disk say, often comes without a reason.
+    if (why != QFile().errorString()) *err << ": " << why.toStdString();
+    *err << std::endl;
     return false;
 }
 
-QtMessageHandler qtMessages = nullptr;
+// Refuses a picture's place before the run rather than after it.
+void checkWritable(const std::string& fileName) {
+    QSaveFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+        throw SetupError("cannot write the screenshot " + fileName + ": " + file.errorString().toStdString());
+    file.cancelWriting();
+}
 
-// Without a screen Qt says things that are true of every such run and help nobody.
-void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtWarningMsg && (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
-                                 message.startsWith(QLatin1String("This plugin does not support"))))
-        return;
-    if (qtMessages) qtMessages(type, context, message);
+// What Qt says on its own: its noise is dropped, and a display it cannot open
+// becomes one line and exit status 2 instead of an abort.
+struct QtMessages {
+    QtMessageHandler next = nullptr;
+    std::ostream* err = nullptr;
+    std::mutex lock;
+    bool starting = false;     // QApplication is being made
+    QStringList held;          // Qt's complaints while it looks for a platform
+    QStringList loadFailed;    // platforms it found but could not start
+    QStringList notFound;      // platforms it does not have
+} qtMessages;
+
+bool isNoise(QtMsgType type, const QString& message) {
+    return type == QtWarningMsg &&
+           ((message.startsWith(QLatin1String("QStandardPaths: ")) &&
+             (message.contains(QLatin1String("XDG_RUNTIME_DIR")) || message.contains(QLatin1String("runtime directory")))) ||
+            message.startsWith(QLatin1String("This plugin does not support")));
+}
+
+std::string displayOf(const QString& platform) {
+    const auto named = [](const char* variable, const char* otherwise) {
+        const char* v = std::getenv(variable);
+        return std::string(v && *v ? v : otherwise);
+    };
+    if (platform == QLatin1String("xcb")) {
+        const std::string display = named("DISPLAY", "");
+        return display.empty() ? "(xcb, DISPLAY is not set)" : "\"" + display + "\" (xcb)";
+    }
+    if (platform.startsWith(QLatin1String("wayland")))
+        return "\"" + named("WAYLAND_DISPLAY", "wayland-0") + "\" (" + platform.toStdString() + ")";
+    return "(" + platform.toStdString() + ")";
+}
+
+[[noreturn]] void cannotStart() {
+    std::string line;
+    if (!qtMessages.loadFailed.isEmpty()) {
+        line = "cannot open the display ";
+        for (qsizetype i = 0; i < qtMessages.loadFailed.size(); ++i)
+            line += (i ? " or " : "") + displayOf(qtMessages.loadFailed[i]);
+        line += "; --offscreen runs without one";
+    } else {
+        line = "Qt has no platform \"" + qtMessages.notFound.join(QLatin1String("\", \"")).toStdString() +
+               "\" (QT_QPA_PLATFORM); --offscreen runs without a display";
+    }
+    *qtMessages.err << "sorvanel: " << line << std::endl;
+    std::_Exit(2);
+}
+
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (isNoise(type, message)) return;
+    {
+        std::lock_guard<std::mutex> guard(qtMessages.lock);
+        if (qtMessages.starting) {
+            static const QRegularExpression plugin(QStringLiteral("^Could not (load|find) the Qt platform plugin \"([^\"]*)\""));
+            if (const QRegularExpressionMatch m = plugin.match(message); m.hasMatch()) {
+                (m.captured(1) == QLatin1String("load") ? qtMessages.loadFailed : qtMessages.notFound) << m.captured(2);
+                qtMessages.held << qFormatLogMessage(type, context, message);
+                return;
+            }
+            if (type == QtFatalMsg && !(qtMessages.loadFailed.isEmpty() && qtMessages.notFound.isEmpty()))
+                cannotStart();
+            if (type == QtWarningMsg || type == QtCriticalMsg) {
+                // What the platform said before it gave up, such as "could not connect to display".
+                qtMessages.held << qFormatLogMessage(type, context, message);
+                return;
+            }
+        }
+    }
+    if (qtMessages.next) qtMessages.next(type, context, message);
     else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
@@ -162,10 +253,16 @@ std::string frameName(const std::string& folder, int n) {
     return (fs::path(folder) / name.str()).string();
 }
 
+bool given(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
 }  // namespace
 
 int runProgram(const fs::path& programFile, const std::vector<std::string>& arguments, std::ostream& out,
                std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
     CommandLine c;
     std::unique_ptr<DefaultHost> host;
     try {
@@ -188,38 +285,63 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
         return 2;
     }
 
-    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM");
     QTemporaryFile offscreenConfig(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")));
-    if (c.offscreen || noDisplay) {
+    if (c.offscreen || (!given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM")))
         qputenv("QT_QPA_PLATFORM", offscreenPlatform(offscreenConfig));
-        qtMessages = qInstallMessageHandler(quietOffscreen);
-    }
+    else if (!given("DISPLAY") && !given("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    qtMessages.err = &err;
+    qtMessages.next = qInstallMessageHandler(filterQtMessages);
+    struct Restore {
+        ~Restore() { qInstallMessageHandler(qtMessages.next); }
+    } restore;
+
     int argc = 1;
     std::string name = programFile.filename().string();
     char* argv[] = {name.data(), nullptr};
+    qtMessages.starting = true;
     QApplication application(argc, argv);
+    {
+        std::lock_guard<std::mutex> guard(qtMessages.lock);
+        // Qt fell back to another platform: what it said about the first one still holds.
+        for (const QString& line : std::exchange(qtMessages.held, {})) std::fprintf(stderr, "%s\n", qPrintable(line));
+        qtMessages.starting = false;
+    }
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sorvanel"));
 
-    return showPanel(*host, c, out, err);
+    return showPanel(*host, c, out, err, {}, {}, started);
 }
 
 int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
-              qt::PanelOptions options, const std::function<void(PanelWindow&)>& started) {
+              qt::PanelOptions options, const std::function<void(PanelWindow&)>& started,
+              std::chrono::steady_clock::time_point since) {
     CommandLine c = commandLine;
     const bool headless = qt::unattended();
     if (headless && !c.seconds) c.seconds = 2;
     if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
+    std::string shotFormat;
+    try {
+        if (c.screenshot) {
+            const auto format = pictureFormat(*c.screenshot);
+            if (!format) throw SetupError("--screenshot writes .png, .jpg, .jpeg or .bmp, not " + *c.screenshot);
+            shotFormat = *format;
+            checkWritable(*c.screenshot);
+        }
+    } catch (const SetupError& e) {
+        err << "sorvanel: " << e.what() << std::endl;
+        return 2;
+    }
 
     // The panel must fit where it is shown, or key 11 could lie off the screen.
     ScreenRoom room = ScreenRoom::primary(c.fullscreen);
-    bool given = false;
-    const std::optional<std::int32_t> asked = askedResolution(host, given);
-    const bool checked = asked || !given;
+    bool resolutionGiven = false;
+    const std::optional<std::int32_t> asked = askedResolution(host, resolutionGiven);
+    const bool checked = asked || !resolutionGiven;
     ScreenFit fit;
     if (checked) {
         fit = fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
-        if (!given) {
+        if (!resolutionGiven) {
             host.parameters[param::Resolution] = fit.resolution;
             out << "resolution " << fit.resolution
                 << (fit.fits ? ": the largest panel that fits the screen" : ": no panel fits the screen") << " ("
@@ -241,26 +363,42 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
         }
     }
 
+    // The time counts from before the panel starts, so that a message box at its
+    // start cannot hold the run: whatever modal box is open then is closed.
+    QTimer timeUp;
+    timeUp.setSingleShot(true);
+    bool ranOut = false;
+    QObject::connect(&timeUp, &QTimer::timeout, [&] {
+        ranOut = true;
+        for (QWidget *box = QApplication::activeModalWidget(), *last = nullptr; box && box != last;
+             last = box, box = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+            else box->close();
+        }
+        QApplication::quit();
+    });
+    if (c.seconds) {
+        const auto left = std::chrono::milliseconds(std::lround(std::min(*c.seconds, MaxSeconds) * 1000)) -
+                          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+        timeUp.start(std::max(left, std::chrono::milliseconds(0)));
+    }
     qt::QtPlatform platform(host, "Sorvanel", c.seed);
     Module module(platform);
     int status = 0;
     {
         PanelWindow window(module, host, options);
         host.onExit = [&] { QTimer::singleShot(0, qApp, &QApplication::quit); };
-        int frame = 0;
+        int frame = 0, framesWritten = 0;
         if (c.frames)
             window.panel().afterTick = [&](ElementName timer) {
-                if (timer == ElementName::TimerLappen && !writePicture(window.panel(), frameName(*c.frames, ++frame), err))
+                if (timer != ElementName::TimerLappen) return;
+                // Only the first failure is told; the count at the end says how many followed.
+                const bool firstFailure = framesWritten == frame++;
+                if (writePicture(window.panel(), frameName(*c.frames, frame), "PNG", firstFailure ? &err : nullptr))
+                    ++framesWritten;
+                else
                     status = 1;
             };
-        QTimer timeUp;
-        timeUp.setSingleShot(true);
-        bool ranOut = false;
-        QObject::connect(&timeUp, &QTimer::timeout, [&] {
-            ranOut = true;
-            QApplication::quit();
-        });
-        if (c.seconds) timeUp.start(static_cast<int>(std::lround(*c.seconds * 1000)));
 
         if (c.fullscreen) {
             // Also where no window manager makes a window full screen.
@@ -278,12 +416,13 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
             window.show();
         }
         if (started) started(window);
-        QApplication::exec();
+        // Time that ran out during start-up has already ended the run.
+        if (!ranOut) QApplication::exec();
         host.onExit = nullptr;
         if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
 
         if (c.screenshot) {
-            if (writePicture(window.panel(), *c.screenshot, err)) {
+            if (writePicture(window.panel(), *c.screenshot, shotFormat.c_str(), &err)) {
                 std::error_code ec;
                 const fs::path written = fs::absolute(*c.screenshot, ec);
                 out << "screenshot written to " << (ec ? fs::path(*c.screenshot) : written).string() << std::endl;
@@ -291,7 +430,12 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
                 status = 1;
             }
         }
-        if (c.frames && frame > 0) out << frame << " frames written to " << *c.frames << std::endl;
+        if (frame > 0) {
+            out << framesWritten << (framesWritten == 1 ? " frame" : " frames") << " written to " << *c.frames << std::endl;
+            if (framesWritten < frame)
+                err << "sorvanel: " << frame - framesWritten << " of " << frame << " frames could not be written"
+                    << std::endl;
+        }
     }
     return status;
 }

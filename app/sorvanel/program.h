@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -48,14 +49,17 @@ private:
 };
 
 // Shows the panel on the running QApplication and runs its event loop until the
-// host executes the exit function, the seconds are over or the window closes;
-// then writes the screenshot. started sees the window once it is shown.
+// host executes the exit function, the seconds counted from since are over or
+// the window closes; then writes the screenshot. started sees the window once it
+// is shown. Returns 2 before anything runs when the screenshot cannot be written.
 int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
-              qt::PanelOptions options = {}, const std::function<void(PanelWindow&)>& started = {});
+              qt::PanelOptions options = {}, const std::function<void(PanelWindow&)>& started = {},
+              std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now());
 
 // The whole program: reads the command line, shows the panel and runs until the
 // host executes the exit function, the seconds are over or the window closes.
-// Returns the exit status: 0, 1 when a picture could not be written, 2 for bad input.
+// Returns the exit status: 0, 1 when a picture could not be written, 2 for bad input
+// or a display that cannot be opened.
 int runProgram(const std::filesystem::path& programFile, const std::vector<std::string>& arguments,
                std::ostream& out, std::ostream& err);
 

@@ -1,7 +1,11 @@
 // The program's readers of its input, and the host it plays.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "app/sorvanel/command_line.h"
 #include "app/sorvanel/default_host.h"
@@ -50,6 +54,7 @@ TEST(Parameters, MalformedFilesAreRefusedWithLineAndColumn) {
         {"{\"\xC3\xBC\": 1, \"\xC3\xBC\": 2}", 1, 10, "given twice"},
         {"{} x", 1, 4, "after the object"},
         {"{\"a\": 1e999}", 1, 7, "out of range"},
+        {"\xEF\xBB\xBF{\"a\" 1}", 1, 6, "':'"},  // columns count from after a byte order mark
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -75,6 +80,32 @@ TEST(Parameters, AFileThatCannotBeReadSaysSo) {
     EXPECT_THROW(readParametersFile("/"), ParametersError);
 }
 
+TEST(Parameters, AFileIsReadWhenItHoldsAtMostOneMebibyte) {
+    const std::string padded = "{\"a\": 1}" + std::string(MaxParametersFileSize - 8, ' ');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"byte order mark", "\xEF\xBB\xBF{\"a\": 1}\n", true},
+        {"exactly the limit", padded, true},
+        {"one byte over", padded + " ", false},
+    };
+    const auto file = std::filesystem::temp_directory_path() / ("sorvanel-params-" + std::to_string(::getpid()) + ".json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.text;
+        try {
+            EXPECT_EQ(readParametersFile(file.string()).at("a"), Variant(std::int32_t{1}));
+            EXPECT_TRUE(c.accepted);
+        } catch (const ParametersError& e) {
+            EXPECT_FALSE(c.accepted) << e.what();
+            EXPECT_STREQ(e.what(), "is larger than 1 MiB (1048576 bytes), the most a parameters file may hold");
+        }
+    }
+    std::filesystem::remove(file);
+}
+
 TEST(CommandLineTest, FlagsAPersonWouldUse) {
     const CommandLine c = parseCommandLine({"--resolution", "800", "--machine=12", "--arabic", "--picture-background",
                                             "--tree", "t", "--params=p.json", "--seconds", "1.5", "--offscreen",
@@ -90,6 +121,9 @@ TEST(CommandLineTest, FlagsAPersonWouldUse) {
     EXPECT_EQ(c.frames, "f");
     EXPECT_EQ(c.seed, 7u);
     EXPECT_EQ(c.language, "de");
+    const CommandLine limits = parseCommandLine({"--seconds", "86400", "--screenshot", "S.JPEG"});
+    EXPECT_EQ(limits.seconds, MaxSeconds);
+    EXPECT_EQ(pictureFormat(*limits.screenshot), "JPEG");
     const CommandLine none = parseCommandLine({});
     EXPECT_FALSE(none.resolution || none.machine || none.tree || none.seconds || none.arabic || none.fullscreen);
 }
@@ -110,6 +144,9 @@ TEST(CommandLineTest, WhatItDoesNotDoIsRefused) {
         {{"--arabic=yes"}, "--arabic takes no value"},
         {{"--seed", "-3"}, "--seed wants a whole number"},
         {{"--screenshot="}, "--screenshot wants a file name"},
+        {{"--seconds", "86400.001"}, "--seconds is at most 86400 (one day), not 86400.001"},
+        {{"--screenshot", "s.gif"}, "--screenshot writes .png, .jpg, .jpeg or .bmp, not s.gif"},
+        {{"--screenshot", "png"}, "--screenshot writes .png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);

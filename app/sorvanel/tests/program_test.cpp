@@ -1,13 +1,18 @@
 // The sorvanel program: in this process with its timers stepped by hand, and
 // as the built program on Qt's offscreen platform.
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "app/sorvanel/program.h"
 #include "program_test.h"
@@ -23,16 +28,29 @@ struct Run {
     QString out, err;
 };
 
-Run runProgram(const QStringList& arguments, const QString& folder = QString()) {
+// environment, when given, is all the program sees.
+Run run(const QString& program, const QStringList& arguments, const QString& folder = QString(),
+        const QStringList& environment = {}, int waitMs = 60000) {
     QProcess process;
     if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-    process.start(SORVANEL_PROGRAM, arguments);
+    if (!environment.isEmpty()) process.setEnvironment(environment);
+    process.start(program, arguments);
     Run r;
-    if (!process.waitForFinished(60000)) return r;
+    if (!process.waitForFinished(waitMs)) return r;
     r.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     r.out = QString::fromUtf8(process.readAllStandardOutput());
     r.err = QString::fromUtf8(process.readAllStandardError());
     return r;
+}
+
+Run runProgram(const QStringList& arguments, const QString& folder = QString(), const QStringList& environment = {},
+               int waitMs = 60000) {
+    return run(SORVANEL_PROGRAM, arguments, folder, environment, waitMs);
+}
+
+// A clean environment: no display and no Qt settings but those given.
+QStringList cleanEnvironment(const QString& runtimeFolder, const QStringList& more = {}) {
+    return QStringList{"PATH=" + qEnvironmentVariable("PATH"), "XDG_RUNTIME_DIR=" + runtimeFolder} + more;
 }
 
 void write(const QString& file, const QByteArray& text) {
@@ -121,30 +139,167 @@ void ProgramTest::framesAndPictureBackground() {
 
 void ProgramTest::badInputIsRefused_data() {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("file");  // written as bad.json in a fresh folder when given
+    QTest::addColumn<QByteArray>("file");          // written as bad.json in a fresh folder when given
+    QTest::addColumn<QStringList>("environment");  // when given, the whole environment, and no --offscreen
     QTest::addColumn<QString>("says");
-    QTest::newRow("unknown flag") << QStringList{"--wipe-harder"} << QByteArray() << "unknown option --wipe-harder";
-    QTest::newRow("resolution") << QStringList{"--resolution", "640"} << QByteArray() << "800, 1024 or 1280";
+    // The folder also holds a FIFO named pipe and a folder named taken.png.
+    const QStringList offscreen;
+    QTest::newRow("unknown flag") << QStringList{"--wipe-harder"} << QByteArray() << offscreen
+                                  << "unknown option --wipe-harder";
+    QTest::newRow("resolution") << QStringList{"--resolution", "640"} << QByteArray() << offscreen
+                                << "800, 1024 or 1280";
+    QTest::newRow("seconds over a day") << QStringList{"--seconds", "3000000"} << QByteArray() << offscreen
+                                        << "--seconds is at most 86400 (one day), not 3000000";
+    QTest::newRow("seconds that are no time") << QStringList{"--seconds", "1e300"} << QByteArray() << offscreen
+                                              << "--seconds is at most 86400 (one day), not 1e300";
+    QTest::newRow("screenshot of a format not written")
+        << QStringList{"--screenshot", "x.gif"} << QByteArray() << offscreen
+        << "--screenshot writes .png, .jpg, .jpeg or .bmp, not x.gif";
+    QTest::newRow("screenshot in a missing folder") << QStringList{"--screenshot", "no-such-folder/x.png"}
+                                                    << QByteArray() << offscreen
+                                                    << "cannot write the screenshot no-such-folder/x.png";
+    QTest::newRow("screenshot onto a folder") << QStringList{"--screenshot", "taken.png"} << QByteArray() << offscreen
+                                              << "cannot write the screenshot taken.png";
     QTest::newRow("malformed parameters") << QStringList{"--params", "bad.json"}
                                           << QByteArray("{\n  \"parameter<.aufloesung>\": 1024,\n  \"x\": [1]\n}")
-                                          << "bad.json:3:8: a parameter's value is";
-    QTest::newRow("missing parameters file") << QStringList{"--params", "none.json"} << QByteArray()
+                                          << offscreen << "bad.json:3:8: a parameter's value is";
+    QTest::newRow("missing parameters file") << QStringList{"--params", "none.json"} << QByteArray() << offscreen
                                              << "none.json: does not exist";
-    QTest::newRow("missing tree") << QStringList{"--tree", "no-such-tree"} << QByteArray()
+    QTest::newRow("parameters over 1 MiB") << QStringList{"--params", "bad.json"}
+                                           << QByteArray("{}") + QByteArray(1024 * 1024, ' ') << offscreen
+                                           << "bad.json: is larger than 1 MiB (1048576 bytes)";
+    QTest::newRow("parameters from a device") << QStringList{"--params", "/dev/zero"} << QByteArray() << offscreen
+                                              << "/dev/zero: is a device, not a regular file";
+    QTest::newRow("parameters from a FIFO without writer")
+        << QStringList{"--params", "pipe"} << QByteArray() << offscreen << "pipe: is a pipe, not a regular file";
+    QTest::newRow("missing tree") << QStringList{"--tree", "no-such-tree"} << QByteArray() << offscreen
                                   << "the tree folder no-such-tree does not exist";
+    QTest::newRow("X display without a server") << QStringList() << QByteArray() << QStringList{"DISPLAY=:79"}
+                                                << "cannot open the display \":79\" (xcb); --offscreen runs without one";
+    QTest::newRow("xcb without DISPLAY") << QStringList() << QByteArray() << QStringList{"QT_QPA_PLATFORM=xcb"}
+                                         << "cannot open the display (xcb, DISPLAY is not set)";
+    QTest::newRow("Wayland display without a compositor")
+        << QStringList() << QByteArray() << QStringList{"WAYLAND_DISPLAY=sorvanel-none"}
+        << "cannot open the display \"sorvanel-none\" (wayland); --offscreen runs without one";
 }
 
 void ProgramTest::badInputIsRefused() {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, file);
+    QFETCH(QStringList, environment);
     QFETCH(QString, says);
-    QTemporaryDir folder;
+    QTemporaryDir folder, runtime;
     if (!file.isEmpty()) write(folder.filePath("bad.json"), file);
-    const Run r = runProgram(QStringList{"--offscreen"} + arguments, folder.path());
+    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("pipe")).constData(), 0600) == 0);
+    QVERIFY(QDir(folder.path()).mkdir("taken.png"));
+    const Run r = environment.isEmpty()
+                      ? runProgram(QStringList{"--offscreen"} + arguments, folder.path())
+                      : runProgram(arguments, folder.path(), cleanEnvironment(runtime.path(), environment));
     QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.startsWith("sorvanel: ") && r.err.contains(says), qPrintable(r.err));
+    // One line, and for a usage error a pointer to the options; nothing of what Qt says.
+    const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.first().startsWith("sorvanel: ") && lines.first().contains(says), qPrintable(r.err));
+    QVERIFY2(lines.size() == 1 || (lines.size() == 2 && lines[1] == "(sorvanel --help lists the options)"),
+             qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFile::exists(folder.filePath("sorvanel.png")));
+}
+
+void ProgramTest::screenshotHasTheFormatOfItsSuffix_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("png") << "shot.png" << QByteArray("\x89PNG\r\n\x1a\n");
+    QTest::newRow("JPG") << "shot.JPG" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("jpeg") << "shot.jpeg" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("bmp") << "shot.bmp" << QByteArray("BM");
+}
+
+void ProgramTest::screenshotHasTheFormatOfItsSuffix() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QTemporaryDir folder;
+    const Run r = runProgram({"--offscreen", "--resolution", "1024", "--seconds", "0.1", "--screenshot", name}, folder.path());
+    QCOMPARE(r.status, 0);
+    QFile shot(folder.filePath(name));
+    QVERIFY(shot.open(QIODevice::ReadOnly));
+    QCOMPARE(shot.read(start.size()), start);
+    QCOMPARE(QImage(folder.filePath(name)).size(), QSize(1024, 768));
+}
+
+void ProgramTest::framesThatCannotBeWrittenAreNotCounted_data() {
+    QTest::addColumn<bool>("folderInTheWay");  // frame-0001.png is a folder
+    QTest::addColumn<int>("fileSizeLimitKiB"); // every file is cut off there; 0 for no limit
+    QTest::newRow("a folder where the first frame goes") << true << 0;
+    // Frames are about 75 KiB: each one is cut off half way.
+    QTest::newRow("files cut off at 32 KiB") << false << 32;
+}
+
+void ProgramTest::framesThatCannotBeWrittenAreNotCounted() {
+    QFETCH(bool, folderInTheWay);
+    QFETCH(int, fileSizeLimitKiB);
+    QTemporaryDir folder;
+    const QDir frames(folder.filePath("frames"));
+    if (folderInTheWay) QVERIFY(QDir().mkpath(frames.filePath("frame-0001.png")));
+    const QStringList arguments{"--offscreen", "--seconds", "0.8", "--frames", frames.path(), "--screenshot", "shot.png"};
+    // An ignored SIGXFSZ stays ignored across exec, so a write past the limit fails instead of ending the program.
+    const Run r = fileSizeLimitKiB ? run("/bin/sh",
+                                         QStringList{"-c", QString("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
+                                                               .arg(fileSizeLimitKiB * 2),
+                                                     SORVANEL_PROGRAM} + arguments,
+                                         folder.path())
+                                   : runProgram(arguments, folder.path());
+    QCOMPARE(r.status, 1);
+
+    // What is left is whole pictures only: each PNG ends with its IEND chunk.
+    int whole = 0;
+    for (const QFileInfo& f : frames.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile png(f.filePath());
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QVERIFY2(png.readAll().endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8)), qPrintable(f.fileName()));
+        QVERIFY(f.fileName().startsWith("frame-"));
+        ++whole;
+    }
+    if (fileSizeLimitKiB) QCOMPARE(whole, 0);
+    else QVERIFY(whole > 0);
+    QVERIFY2(r.out.contains(QString("%1 frame%2 written to %3\n").arg(whole).arg(whole == 1 ? "" : "s").arg(frames.path())),
+             qPrintable(r.out));
+    QVERIFY2(r.err.contains("sorvanel: cannot write the picture " + frames.filePath("frame-0001.png")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QRegularExpression(" of \\d+ frames could not be written")), qPrintable(r.err));
+}
+
+void ProgramTest::windowRunEndsAtItsTimeWithAMessageBoxOpen() {
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    if (xvfb.isEmpty()) QSKIP("Xvfb is not installed: no X server to show a window on");
+    QProcess server;
+    // -displayfd picks a free display and names it once the server takes connections.
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY(server.waitForStarted());
+    QString display;
+    while (!display.endsWith('\n') && server.waitForReadyRead(20000)) display += server.readAllStandardOutput();
+    QVERIFY2(display.endsWith('\n'), "Xvfb did not name its display");
+
+    // The missing background picture makes the panel show a modal message box while
+    // it starts, which nobody presses OK on.
+    QTemporaryDir folder;
+    const QString tree = folder.filePath("tree");
+    const QDir sample(SORVANEL_SAMPLE_TREE);
+    for (QDirIterator it(sample.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString name = sample.relativeFilePath(it.next());
+        if (name == "Standard/service_1024.bmp") continue;
+        QVERIFY(QDir().mkpath(QFileInfo(tree + "/" + name).path()));
+        QVERIFY(QFile::copy(sample.filePath(name), tree + "/" + name));
+    }
+    // Without XDG_RUNTIME_DIR Qt complains of it in a window as offscreen; that is filtered.
+    const Run r = runProgram({"--tree", tree, "--resolution", "1024", "--picture-background", "--seconds", "1", "--screenshot", "shot.png"},
+                             folder.path(),
+                             {"PATH=" + qEnvironmentVariable("PATH"), "DISPLAY=:" + display.trimmed(), "QT_QPA_PLATFORM=xcb"},
+                             30000);
+    server.terminate();
+    server.waitForFinished();
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith("ran for 1 seconds\n"), qPrintable(r.out));
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(QImage(folder.filePath("shot.png")).size(), QSize(1024, 768));
 }
 
 void ProgramTest::reportsGoToStandardError() {

@@ -12,5 +12,10 @@ private slots:
     void framesAndPictureBackground();
     void badInputIsRefused_data();
     void badInputIsRefused();
+    void screenshotHasTheFormatOfItsSuffix_data();
+    void screenshotHasTheFormatOfItsSuffix();
+    void framesThatCannotBeWrittenAreNotCounted_data();
+    void framesThatCannotBeWrittenAreNotCounted();
+    void windowRunEndsAtItsTimeWithAMessageBoxOpen();
     void reportsGoToStandardError();
 };
