@@ -1,7 +1,6 @@
 #include "qt/image_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include "automation/failure.h"
@@ -21,10 +20,9 @@ QImage readImageFile(const std::string& fileName) {
     if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw failure(err::FileNotFound);
     descriptor.release();  // the file closes it now
+    // Opened by its descriptor the file has no name: its content says what picture it is,
+    // as it did for a name whose extension was not the picture's.
     QImageReader reader(&file);
-    // Opened by its descriptor the file has no name, so the name's extension is given as the
-    // first format to try, as a reader opened by name would; the content decides otherwise.
-    reader.setFormat(QFileInfo(QString::fromStdString(fileName)).suffix().toLower().toLatin1());
     QImage image = reader.read();
     if (image.isNull()) throw failure(err::InvalidPicture);
     // Palette and RLE bitmaps are drawn much faster once converted.

@@ -13,4 +13,8 @@ private slots:
     void badInputIsRefused_data();
     void badInputIsRefused();
     void reportsGoToStandardError();
+    void headingLanguage_data();
+    void headingLanguage();
+    void fifosInTheTree_data();
+    void fifosInTheTree();
 };
