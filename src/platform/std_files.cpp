@@ -71,8 +71,9 @@ FileDescriptor::~FileDescriptor() {
 FileDescriptor openRegularFile(const std::string& fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string::npos) throw failure(err::BadFileNameOrNumber);
 #ifdef _WIN32
-    // Windows opens neither a pipe nor a device under a file's name in a folder; the runtime
-    // refuses a folder, which counts as not there like everything that is no regular file.
+    // No pipe stands under a name in a folder here, and a device name such as NUL opens at
+    // once, to be refused below. The runtime refuses a folder, which counts as not there
+    // like everything else that is no regular file.
     FileDescriptor file(::_open(fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (file.get() < 0) {
         std::error_code ec;
