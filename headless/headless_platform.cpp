@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <fstream>
 
 #include "automation/failure.h"
 #include "headless/headless.h"
@@ -20,11 +19,11 @@ private:
 };
 
 // Whether the file starts like a picture the loader reads: bitmap, GIF, PNG, JPEG or metafile.
-bool looksLikePicture(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
+bool looksLikePicture(InputFile& file) {
     char head[4] = {};
-    in.read(head, sizeof head);
-    std::string_view h(head, static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    for (std::size_t n; got < sizeof head && (n = file.read(head + got, sizeof head - got)) > 0;) got += n;
+    std::string_view h(head, got);
     for (std::string_view magic : {std::string_view("BM"), std::string_view("GIF8"), std::string_view("\x89PNG"),
                                    std::string_view("\xFF\xD8"), std::string_view("\xD7\xCD\xC6\x9A")})
         if (h.substr(0, magic.size()) == magic) return true;
@@ -169,9 +168,14 @@ void HeadlessPlatform::messageBox(const std::string& text) {
 
 PictureRef HeadlessPlatform::loadPicture(const std::string& fileName) {
     faults.check(Verb::Call, "picture.load");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) throw failure(err::FileNotFound);
-    if (!looksLikePicture(fileName)) throw failure(err::InvalidPicture);
+    std::unique_ptr<InputFile> file;
+    try {
+        file = openStdFileForReading(fileName);
+    } catch (const Failure&) {
+        // The loader knows only pictures it can read and files it cannot find.
+        throw failure(err::FileNotFound);
+    }
+    if (!looksLikePicture(*file)) throw failure(err::InvalidPicture);
     return std::make_shared<HeadlessPicture>(fileName);
 }
 

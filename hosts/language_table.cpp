@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "automation/failure.h"
 #include "automation/text.h"
+#include "platform/std_files.h"
 
 namespace sorvanel {
 namespace {
@@ -49,17 +51,66 @@ std::optional<std::string> tableEntry(std::string_view table, std::string_view s
     return std::nullopt;
 }
 
-std::string languageText(std::string_view indexString, std::string_view language, const TableReader& read) {
+FoundTable findTable(HostService& service, const std::string& tableName) {
+    FoundTable found{tableName, std::nullopt};
+    try {
+        found.fileName = service.ResolveFileName(tableName);
+        const std::unique_ptr<InputFile> file = openStdFileForReading(found.fileName);
+        std::string bytes;
+        char buffer[4096];
+        for (std::size_t n; (n = file->read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+        found.bytes = std::move(bytes);
+    } catch (const Failure&) {
+        // A name the tree refuses, a file that is not there or is no regular file: no table.
+    }
+    return found;
+}
+
+std::string languageText(std::string_view indexString, std::string_view language, const TableFinder& find,
+                         const Warn& warn) {
     const std::optional<IndexString> index = parseIndexString(indexString);
     if (!index) return std::string(indexString);
-    std::optional<std::string> table;
+    const std::string tableName = languageTableName(index->module);
+    FoundTable table{tableName, std::nullopt};
     try {
-        table = read(languageTableName(index->module));
+        table = find(tableName);
     } catch (const std::exception&) {
         // A host that cannot resolve or read the table leaves the index string showing.
     }
-    if (!table) return std::string(indexString);
-    return tableEntry(*table, language, index->entry).value_or(std::string(indexString));
+    const std::string shown = "\"" + std::string(indexString) + "\"";
+    auto say = [&](const std::string& text) {
+        if (warn) warn(text);
+    };
+    if (!table.bytes) {
+        say("no language table " + table.fileName + ": " + shown + " is shown as it is");
+        return std::string(indexString);
+    }
+    if (std::optional<std::string> text = tableEntry(*table.bytes, language, index->entry)) return *text;
+    const std::string asked = "language \"" + std::string(language) + "\"";
+    if (language != FallbackLanguage) {
+        if (std::optional<std::string> text = tableEntry(*table.bytes, FallbackLanguage, index->entry)) {
+            say(asked + " has no text for " + shown + " in " + table.fileName + ": it is shown in " +
+                std::string(FallbackLanguage));
+            return *text;
+        }
+    }
+    const std::string who = language != FallbackLanguage ? asked + " and " + std::string(FallbackLanguage) + " have"
+                                                         : asked + " has";
+    say(who + " no text for " + shown + " in " + table.fileName + ": it is shown as it is");
+    return std::string(indexString);
+}
+
+std::string languageText(std::string_view indexString, std::string_view language, const TableReader& read) {
+    const TableFinder find = [&read](const std::string& tableName) {
+        FoundTable found{tableName, std::nullopt};
+        try {
+            found.bytes = read(tableName);
+        } catch (const std::exception&) {
+            // As a table that is not there.
+        }
+        return found;
+    };
+    return languageText(indexString, language, find, nullptr);
 }
 
 }  // namespace sorvanel

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/services.h"
+
 // The host's language tables, in UTF-8: a language label's index string "@Module.N" names
 // entry N of the section of the host's language in the table Language\Module.lang, a file
 // in INI form.
@@ -26,11 +28,36 @@ std::string languageTableName(std::string_view module);
 // and section and entry names are compared without regard to case.
 std::optional<std::string> tableEntry(std::string_view table, std::string_view section, std::string_view entry);
 
+// The language a label falls back to when the table has no text in the host's language.
+inline constexpr std::string_view FallbackLanguage = "en";
+
 // Reads the whole table of that name; nothing, or a failure, when it cannot.
 using TableReader = std::function<std::optional<std::string>(const std::string& tableName)>;
 
-// The text that an index string stands for in the host's language; the index string
-// itself when it is none or its table, section or entry cannot be had.
+// A language table as the host found it: the name it goes by (its full name in the host's
+// file tree, or the table's own name where the host could not resolve it) and its bytes;
+// no bytes when there is no such regular file or it cannot be read.
+struct FoundTable {
+    std::string fileName;
+    std::optional<std::string> bytes;
+};
+using TableFinder = std::function<FoundTable(const std::string& tableName)>;
+
+// Where a host hears, as one line of text, what a look-up could not give as asked.
+using Warn = std::function<void(const std::string& text)>;
+
+// The table of that name through the host's file service: resolved, then read if it is a
+// regular file (a FIFO, a device or a folder of that name is no table and is never waited on).
+FoundTable findTable(HostService& service, const std::string& tableName);
+
+// The text that an index string stands for in the host's language. Where the table has no
+// such entry in the host's language it is the entry in the fallback language, en; the
+// index string itself when it is none, or its table or the entry in both languages cannot
+// be had. Each fallback is said through warn, naming the language and the table.
+std::string languageText(std::string_view indexString, std::string_view language, const TableFinder& find,
+                         const Warn& warn);
+
+// The same, with the table read by name, and nothing said.
 std::string languageText(std::string_view indexString, std::string_view language, const TableReader& read);
 
 }  // namespace sorvanel

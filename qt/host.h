@@ -27,6 +27,9 @@ public:
 
     // A report that no messenger took.
     virtual void lastResort(const std::string& line);
+    // What a stand-in could not show as asked, such as a heading whose language the
+    // language table lacks; written to standard error.
+    virtual void warning(const std::string& text);
     // A message box that was shown without anyone to close it (no screen); the
     // platform closes it by itself.
     virtual void unattendedMessage(const std::string& text);

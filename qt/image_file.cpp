@@ -1,16 +1,28 @@
 #include "qt/image_file.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 
 #include "automation/failure.h"
+#include "platform/std_files.h"
 
 namespace sorvanel::qt {
 
 QImage readImageFile(const std::string& fileName) {
-    const QString name = QString::fromStdString(fileName);
-    if (!QFileInfo(name).isFile()) throw failure(err::FileNotFound);
-    QImageReader reader(name);
+    FileDescriptor descriptor;
+    try {
+        descriptor = openRegularFile(fileName);
+    } catch (const Failure&) {
+        // Whatever keeps a picture from being opened, the loader finds no such file.
+        throw failure(err::FileNotFound);
+    }
+    QFile file;
+    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw failure(err::FileNotFound);
+    descriptor.release();  // the file closes it now
+    // Opened by its descriptor the file has no name: its content says what picture it is,
+    // as it did for a name whose extension was not the picture's.
+    QImageReader reader(&file);
     QImage image = reader.read();
     if (image.isNull()) throw failure(err::InvalidPicture);
     // Palette and RLE bitmaps are drawn much faster once converted.

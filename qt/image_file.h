@@ -21,7 +21,8 @@ private:
 };
 
 // Reads a bitmap, GIF, PNG or JPEG file; fails with "File not found" when there is
-// no such file and with "Invalid picture" when it holds no picture Qt can read.
+// no such regular file (a FIFO, a device or a folder of that name is never waited on)
+// and with "Invalid picture" when it holds no picture Qt can read.
 QImage readImageFile(const std::string& fileName);
 
 }  // namespace sorvanel::qt

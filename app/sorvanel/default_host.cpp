@@ -30,6 +30,10 @@ Object DefaultHost::createErrorMessenger() {
 
 void DefaultHost::lastResort(const std::string& line) { err << "sorvanel: " << line << std::endl; }
 
+void DefaultHost::warning(const std::string& text) {
+    if (warned_.insert(text).second) err << "sorvanel: " << text << std::endl;
+}
+
 void DefaultHost::unattendedMessage(const std::string& text) { err << "message box: " << text << std::endl; }
 
 std::int32_t DefaultHost::machine() const {

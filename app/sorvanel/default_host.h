@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
     Object createErrorMessenger() override;
     std::string language() override { return language_; }
     void lastResort(const std::string& line) override;
+    // Each warning once a run, however many labels or panels meet the same gap.
+    void warning(const std::string& text) override;
     void unattendedMessage(const std::string& text) override;
 
     // The exit key's function for the host's current machine: machine × 100 + 1011.
@@ -52,6 +55,7 @@ private:
     std::int32_t machine() const;
 
     std::string language_;
+    std::set<std::string> warned_;
     std::shared_ptr<ParameterService> parameterService_;
     std::shared_ptr<HostService> hostService_;
 };

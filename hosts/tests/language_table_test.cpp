@@ -1,11 +1,18 @@
 // Index strings, the lookup of an entry in a language table, and the text a label shows.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 #include "automation/failure.h"
 #include "hosts/language_table.h"
+#include "hosts/tests/odd_files.h"
+#include "hosts/tree_host_service.h"
 
 using namespace sorvanel;
 
@@ -73,32 +80,115 @@ TEST(LanguageTable, FindsTheEntryOfTheSection) {
     }
 }
 
-// A host whose tables are held in memory; it counts what it was asked to read.
-class LanguageText : public ::testing::Test {
-protected:
-    std::map<std::string, std::string> tables{{"Language\\Sorvanel.lang", "[en]\r\n0=Screen cleaning\r\n"}};
-    std::vector<std::string> asked;
-    TableReader reader = [this](const std::string& name) -> std::optional<std::string> {
-        asked.push_back(name);
-        auto it = tables.find(name);
-        if (it == tables.end()) return std::nullopt;
-        return it->second;
+// What a label shows for an index string, and what it says when it cannot show it as asked.
+TEST(LanguageText, IsTheHostsLanguageOrElseEnglishOrElseTheIndexString) {
+    const std::string file = "/tree/Language/Sorvanel.lang";
+    const std::string table = "[de]\r\n0=Bildschirmreinigung\r\n[en]\r\n0=Screen cleaning\r\n7=Seven\r\n";
+    struct Case {
+        const char* what;
+        const char* index;
+        const char* language;
+        std::optional<std::string> table;  // nothing: the host has no such table
+        const char* shown;
+        std::vector<std::string> warned;
+    } cases[] = {
+        {"a language the table has", "@Sorvanel.0", "de", table, "Bildschirmreinigung", {}},
+        {"English", "@Sorvanel.0", "en", table, "Screen cleaning", {}},
+        {"a language the table lacks", "@Sorvanel.0", "xx", table, "Screen cleaning",
+         {"language \"xx\" has no text for \"@Sorvanel.0\" in " + file + ": it is shown in en"}},
+        {"a table without the language's section", "@Sorvanel.0", "fr", "[en]\n0=Screen cleaning\n",
+         "Screen cleaning", {"language \"fr\" has no text for \"@Sorvanel.0\" in " + file + ": it is shown in en"}},
+        {"a section without the entry", "@Sorvanel.7", "de", table, "Seven",
+         {"language \"de\" has no text for \"@Sorvanel.7\" in " + file + ": it is shown in en"}},
+        {"English lacks it too", "@Sorvanel.0", "xx", "[de]\n0=Bildschirmreinigung\n", "@Sorvanel.0",
+         {"language \"xx\" and en have no text for \"@Sorvanel.0\" in " + file + ": it is shown as it is"}},
+        {"English lacks it", "@Sorvanel.9", "en", table, "@Sorvanel.9",
+         {"language \"en\" has no text for \"@Sorvanel.9\" in " + file + ": it is shown as it is"}},
+        {"no table", "@Sorvanel.0", "en", std::nullopt, "@Sorvanel.0",
+         {"no language table " + file + ": \"@Sorvanel.0\" is shown as it is"}},
+        {"no index string", "Plain caption", "xx", std::nullopt, "Plain caption", {}},
     };
-};
-
-TEST_F(LanguageText, IsTheEntryOfTheHostsLanguage) {
-    EXPECT_EQ(languageText("@Sorvanel.0", "en", reader), "Screen cleaning");
-    EXPECT_EQ(asked, std::vector<std::string>{"Language\\Sorvanel.lang"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> asked, warned;
+        const TableFinder find = [&](const std::string& name) {
+            asked.push_back(name);
+            return FoundTable{file, c.table};
+        };
+        EXPECT_EQ(languageText(c.index, c.language, find, [&](const std::string& w) { warned.push_back(w); }),
+                  c.shown);
+        EXPECT_EQ(warned, c.warned);
+        if (parseIndexString(c.index)) {
+            EXPECT_EQ(asked, std::vector<std::string>{"Language\\Sorvanel.lang"});
+        }
+    }
 }
 
-TEST_F(LanguageText, IsTheIndexStringWhenNothingStandsForIt) {
-    EXPECT_EQ(languageText("Plain caption", "en", reader), "Plain caption");
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(languageText("@Sorvanel.0", "de", reader), "@Sorvanel.0");
-    EXPECT_EQ(languageText("@Sorvanel.7", "en", reader), "@Sorvanel.7");
+TEST(LanguageText, AHostThatFailsToFindTheTableIsOneWithoutIt) {
+    std::vector<std::string> warned;
+    const TableFinder failing = [](const std::string&) -> FoundTable {
+        throw failure(err::PathFileAccessError, "HostService");
+    };
+    EXPECT_EQ(languageText("@Sorvanel.0", "en", failing, [&](const std::string& w) { warned.push_back(w); }),
+              "@Sorvanel.0");
+    EXPECT_EQ(warned,
+              std::vector<std::string>{"no language table Language\\Sorvanel.lang: \"@Sorvanel.0\" is shown as it is"});
+}
+
+// A host that reads its tables by name only gets the same texts and hears nothing.
+TEST(LanguageText, ReadByNameFallsBackAlike) {
+    const TableReader reader = [](const std::string& name) -> std::optional<std::string> {
+        if (name != "Language\\Sorvanel.lang") return std::nullopt;
+        return "[en]\r\n0=Screen cleaning\r\n";
+    };
+    EXPECT_EQ(languageText("@Sorvanel.0", "ar", reader), "Screen cleaning");
     EXPECT_EQ(languageText("@Other.0", "en", reader), "@Other.0");
     const TableReader failing = [](const std::string&) -> std::optional<std::string> {
         throw failure(err::PathFileAccessError, "HostService");
     };
     EXPECT_EQ(languageText("@Sorvanel.0", "en", failing), "@Sorvanel.0");
+}
+
+// The table in the host's tree: a regular file only, and never waited on.
+TEST(FindTable, ReadsARegularFileOfTheTreeOnly) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("sorvanel-find-table-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "tree" / "Language");
+    std::ofstream(base / "outside.lang", std::ios::binary) << "[en]\n0=Outside\n";
+    std::optional<FileTree> tree(FileTree(base / "tree"));
+    TreeHostService service(tree, {});
+    const fs::path file = fs::canonical(base / "tree") / "Language" / "Sorvanel.lang";
+    enum class Put { Table, Nothing, Odd, LinkOut };
+    struct Case {
+        const char* what;
+        Put put;
+        test::OddFile kind;
+        std::optional<std::string> bytes;
+        std::string fileName;
+    } cases[] = {
+        {"a regular file", Put::Table, {}, "[en]\n0=Screen cleaning\n", file.string()},
+        {"no file", Put::Nothing, {}, std::nullopt, file.string()},
+        {"a FIFO", Put::Odd, test::OddFile::Fifo, std::nullopt, file.string()},
+        {"a folder", Put::Odd, test::OddFile::Folder, std::nullopt, file.string()},
+        {"a device", Put::Odd, test::OddFile::Device, std::nullopt, file.string()},
+        {"a link out of the tree", Put::LinkOut, {}, std::nullopt, "Language\\Sorvanel.lang"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        if (c.put == Put::Table) std::ofstream(file, std::ios::binary) << "[en]\n0=Screen cleaning\n";
+        if (c.put == Put::LinkOut) fs::create_symlink(base / "outside.lang", file);
+        if (c.put == Put::Odd && !test::makeOddFile(c.kind, file)) {
+            ASSERT_EQ(c.kind, test::OddFile::Device);
+            std::cout << "skipped: this process may not make a device\n";
+            continue;
+        }
+        const FoundTable found = findTable(service, "Language\\Sorvanel.lang");
+        EXPECT_EQ(found.bytes, c.bytes);
+        EXPECT_EQ(found.fileName, c.fileName);
+    }
+    tree.reset();
+    EXPECT_EQ(findTable(service, "Language\\Sorvanel.lang").fileName, "Language\\Sorvanel.lang");
+    fs::remove_all(base);
 }

@@ -1,6 +1,5 @@
 #include "qt/elements/language_label.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,14 +17,12 @@ LanguageLabel::LanguageLabel(const ElementModel& model, QtHost& host, QWidget* p
 }
 
 QString LanguageLabel::lookUp(const std::string& indexString) {
-    const TableReader read = [this](const std::string& tableName) -> std::optional<std::string> {
-        auto service = host_.createHostService();
-        if (!service) return std::nullopt;
-        QFile file(QString::fromStdString(service->ResolveFileName(tableName)));
-        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-        return file.readAll().toStdString();
+    const TableFinder find = [this](const std::string& tableName) {
+        std::shared_ptr<HostService> service = host_.createHostService();
+        return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
     };
-    return QString::fromStdString(languageText(indexString, host_.language(), read));
+    const Warn warn = [this](const std::string& text) { host_.warning(text); };
+    return QString::fromStdString(languageText(indexString, host_.language(), find, warn));
 }
 
 void LanguageLabel::refresh() {

@@ -1,9 +1,12 @@
 // The outside controls' stand-ins and the platform's message box.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPointingDevice>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -45,22 +48,44 @@ void ElementsTest::initTestCase() { touch_ = QTest::createTouchDevice(); }
 
 void ElementsTest::headingText_data() {
     QTest::addColumn<QString>("language");
-    QTest::addColumn<bool>("withTree");
+    QTest::addColumn<QString>("tree");  // the sample tree, one whose table has English only, one without a table, none
     QTest::addColumn<QString>("expected");
-    QTest::newRow("German") << "de" << true << "Bildschirmreinigung";
-    QTest::newRow("French") << "fr" << true << QString::fromUtf8("Nettoyage de l'écran");
-    QTest::newRow("a language the table lacks") << "xx" << true << "@Sorvanel.0";
-    QTest::newRow("a host that resolves nothing") << "en" << false << "@Sorvanel.0";
+    QTest::addColumn<QString>("warned");  // %1 stands for the table's full name
+    QTest::newRow("German") << "de" << "sample" << "Bildschirmreinigung" << "";
+    QTest::newRow("French") << "fr" << "sample" << QString::fromUtf8("Nettoyage de l'écran") << "";
+    QTest::newRow("a language the table lacks")
+        << "xx" << "sample" << "Screen cleaning"
+        << "language \"xx\" has no text for \"@Sorvanel.0\" in %1: it is shown in en";
+    QTest::newRow("a table without the language's section")
+        << "de" << "English only" << "Screen cleaning"
+        << "language \"de\" has no text for \"@Sorvanel.0\" in %1: it is shown in en";
+    QTest::newRow("a tree without the table")
+        << "en" << "no table" << "@Sorvanel.0" << "no language table %1: \"@Sorvanel.0\" is shown as it is";
+    QTest::newRow("a host that resolves nothing")
+        << "en" << "none" << "@Sorvanel.0" << "no language table Language\\Sorvanel.lang: \"@Sorvanel.0\" is shown as it is";
 }
 
 void ElementsTest::headingText() {
     QFETCH(QString, language);
-    QFETCH(bool, withTree);
+    QFETCH(QString, tree);
     QFETCH(QString, expected);
-    std::optional<FileTree> tree;
-    if (withTree) tree.emplace(SORVANEL_SAMPLE_TREE);
-    Process p(at(1024), std::move(tree), language.toStdString());
+    QFETCH(QString, warned);
+    QTemporaryDir folder;
+    std::optional<FileTree> files;
+    if (tree == "sample") files.emplace(SORVANEL_SAMPLE_TREE);
+    if (tree == "English only") {
+        QVERIFY(QDir(folder.path()).mkpath("Language"));
+        QFile table(folder.filePath("Language/Sorvanel.lang"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write("[en]\r\n0=Screen cleaning\r\n");
+    }
+    if (tree == "English only" || tree == "no table") files.emplace(folder.path().toStdString());
+    const QString table = files ? QString::fromStdString(files->resolve("Language\\Sorvanel.lang")) : QString();
+    Process p(at(1024), std::move(files), language.toStdString());
     PanelWidget& w = p.create();
+    const std::vector<std::string> warnings =
+        warned.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{warned.arg(table).toStdString()};
+    QCOMPARE(p.host.warnings, warnings);
     QCOMPARE(w.heading().text(), expected);
     // The ink is this text where it must stand: its width, centred in the label.
     LanguageLabel& label = w.heading();

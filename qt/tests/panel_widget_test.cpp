@@ -1,13 +1,17 @@
 // The panel on Qt's offscreen platform: what it draws, where, and what input does.
+#include <QFile>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "automation/failure.h"
+#include "hosts/tests/odd_files.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
 #include "qt/elements/language_label.h"
+#include "qt/image_file.h"
 #include "panel_widget_test.h"
 #include "test_host.h"
 
@@ -147,6 +151,51 @@ void PanelWidgetTest::missingPictureLeavesPlainBackColour() {
     const QImage img = shot(w);
     QCOMPARE(img.pixelColor(300, 112), Back);
     QCOMPARE(img.pixelColor(0, 400), Back);
+}
+
+// What the background's and the keys' pictures are read from: a regular file only.
+void PanelWidgetTest::pictureFiles_data() {
+    QTest::addColumn<QString>("what");  // a picture, text, nothing, or an odd file: a FIFO, a folder, a device
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("failure");  // 0: the picture is read
+    QTest::newRow("a bitmap") << "picture" << "p.bmp" << 0;
+    QTest::newRow("a bitmap with another extension") << "picture" << "p.gif" << 0;
+    QTest::newRow("no picture in it") << "text" << "p.bmp" << int(err::InvalidPicture);
+    QTest::newRow("no such file") << "nothing" << "p.bmp" << int(err::FileNotFound);
+    QTest::newRow("a FIFO") << "fifo" << "p.bmp" << int(err::FileNotFound);
+    QTest::newRow("a folder") << "folder" << "p.bmp" << int(err::FileNotFound);
+    QTest::newRow("a device") << "device" << "p.bmp" << int(err::FileNotFound);
+}
+
+void PanelWidgetTest::pictureFiles() {
+    QFETCH(QString, what);
+    QFETCH(QString, name);
+    QFETCH(int, failure);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    const std::map<QString, sorvanel::test::OddFile> odd{{"fifo", sorvanel::test::OddFile::Fifo},
+                                                         {"folder", sorvanel::test::OddFile::Folder},
+                                                         {"device", sorvanel::test::OddFile::Device}};
+    if (what == "picture") {
+        QImage image(QSize(20, 10), QImage::Format_RGB32);
+        image.fill(QColor(10, 200, 30));
+        QVERIFY(image.save(file, "BMP"));
+    } else if (what == "text") {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("[Machine3]\r\n");
+    } else if (odd.count(what) && !sorvanel::test::makeOddFile(odd.at(what), file.toStdString())) {
+        QCOMPARE(what, QString("device"));
+        QSKIP("this process may not make a device");
+    }
+    try {
+        const QImage image = readImageFile(file.toStdString());
+        QCOMPARE(failure, 0);
+        QCOMPARE(image.size(), QSize(20, 10));
+        QCOMPARE(image.pixelColor(3, 3), QColor(10, 200, 30));
+    } catch (const Failure& f) {
+        QCOMPARE(f.number(), failure);
+    }
 }
 
 void PanelWidgetTest::clothMovesAndBubblesDisappearInOrder() {

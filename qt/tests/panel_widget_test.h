@@ -13,6 +13,8 @@ private slots:
     void pictureBackground_data();
     void pictureBackground();
     void missingPictureLeavesPlainBackColour();
+    void pictureFiles_data();
+    void pictureFiles();
     void clothMovesAndBubblesDisappearInOrder();
     void tickRepaintsOnlyWhatChanged();
     void exitKeyCountdown_data();

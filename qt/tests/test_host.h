@@ -27,6 +27,7 @@ public:
     std::vector<std::int32_t> executed;
     std::vector<std::string> reports;   // "procedure: number description"
     std::vector<std::string> messages;  // message boxes nobody could close
+    std::vector<std::string> warnings;
 
     std::shared_ptr<ParameterService> createParameterService() override {
         return std::make_shared<MapParameterService>(parameters);
@@ -43,6 +44,7 @@ public:
     std::string language() override { return hostLanguage; }
     void lastResort(const std::string& line) override { reports.push_back("last resort: " + line); }
     void unattendedMessage(const std::string& text) override { messages.push_back(text); }
+    void warning(const std::string& text) override { warnings.push_back(text); }
 };
 
 // A panel in its own process, its timers ticking only when the test says so.

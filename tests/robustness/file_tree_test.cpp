@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <utility>
 #include <unistd.h>
 
 #include "automation/failure.h"
@@ -10,6 +12,7 @@
 #include "ini/mservice.h"
 #include "hosts/file_tree.h"
 #include "headless/headless.h"
+#include "hosts/tests/odd_files.h"
 
 using namespace sorvanel;
 namespace fs = std::filesystem;
@@ -100,6 +103,45 @@ TEST_F(FileTreeNames, NamesInsideResolveWhateverTheyPassThrough) {
         {"GRÖßE\\x.ini", "/Größe/x.ini"},                      // names are UTF-8, letter case ignored
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(tree.resolve(name), canonical + expected) << name;
+}
+
+// A run with start-up, show and a look at the state, as its effects read.
+std::vector<std::string> effectsOfARun(const fs::path& tree) {
+    HeadlessProcess process;
+    process.setup.tree.emplace(tree);
+    process.setup.parameters[param::CurrentMachine] = std::int32_t{3};
+    process.setup.parameters[param::Resolution] = std::int32_t{1024};
+    process.setup.parameters[param::BackgroundPicture] = Boolean{true};
+    process.create();
+    process.show();
+    process.dump();
+    std::vector<std::string> lines;
+    for (const Effect& e : process.log.effects()) lines.push_back(e.toJson());
+    return lines;
+}
+
+// A FIFO, a device or a folder where the INI file or the background picture should be is a
+// file that is not there: the run goes on at once and does what it does without the file.
+TEST_F(Tree, WhatIsNoRegularFileIsAFileThatIsNotThere) {
+    const std::pair<fs::path, std::string> files[] = {
+        {root / "Sorvanel" / "Sorvanel.ini", "[Machine3]\r\nF2=TRUE\r\n"},
+        {root / "Standard" / "service_1024.bmp", "BM"},
+    };
+    for (const auto& [file, bytes] : files) {
+        for (const auto& [each, itsBytes] : files) write(each, itsBytes);
+        fs::remove(file);
+        const std::vector<std::string> missing = effectsOfARun(root);
+        for (test::OddFile kind : test::AllOddFiles) {
+            SCOPED_TRACE(std::string(test::nameOf(kind)) + " as " + file.filename().string());
+            if (!test::makeOddFile(kind, file)) {
+                ASSERT_EQ(kind, test::OddFile::Device) << "cannot make " << file;
+                std::cout << "skipped: this process may not make a device\n";
+                continue;
+            }
+            EXPECT_EQ(effectsOfARun(root), missing);
+            fs::remove(file);
+        }
+    }
 }
 
 // A host service that lets the file it resolved vanish before the control opens it.

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "app/sorvanel/program.h"
 #include "program_test.h"
 #include "qt/elements/footer_bar.h"
+#include "qt/elements/language_label.h"
 
 using namespace sorvanel;
 using namespace sorvanel::app;
@@ -57,6 +59,21 @@ void write(const QString& file, const QByteArray& text) {
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+// A copy of the sample tree in folder/tree, for a test to spoil.
+QString copyOfSampleTree(const QTemporaryDir& folder) {
+    const QString tree = folder.filePath("tree");
+    std::filesystem::copy(SORVANEL_SAMPLE_TREE, tree.toStdString(), std::filesystem::copy_options::recursive);
+    return tree;
+}
+
+// The lines of standard error the host wrote as its own, "sorvanel: ...".
+QStringList hostLines(const std::string& err) {
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(err).split('\n'))
+        if (line.startsWith("sorvanel: ")) lines << line;
+    return lines;
 }
 
 }  // namespace
@@ -309,6 +326,96 @@ void ProgramTest::reportsGoToStandardError() {
     QCOMPARE(r.status, 0);
     const QString line = "error 13 \"Type mismatch\" from Sorvanel in UserControl_Initialize (first report)\n";
     QVERIFY2(r.err.contains(line), qPrintable(r.err));
+}
+
+void ProgramTest::headingLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("table");  // the sample's, one with English only, none
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("warning");  // %1 stands for the table's full name
+    QTest::newRow("a language the table has") << "de" << "sample" << "Bildschirmreinigung" << "";
+    QTest::newRow("a language the table lacks")
+        << "xx" << "sample" << "Screen cleaning"
+        << "sorvanel: language \"xx\" has no text for \"@Sorvanel.0\" in %1: it is shown in en";
+    QTest::newRow("a table without the language's section")
+        << "de" << "English only" << "Screen cleaning"
+        << "sorvanel: language \"de\" has no text for \"@Sorvanel.0\" in %1: it is shown in en";
+    QTest::newRow("a tree without the table")
+        << "en" << "none" << "@Sorvanel.0" << "sorvanel: no language table %1: \"@Sorvanel.0\" is shown as it is";
+}
+
+// What the heading shows, and that a gap in the table is told once a run, however often
+// the heading is looked up.
+void ProgramTest::headingLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, table);
+    QFETCH(QString, heading);
+    QFETCH(QString, warning);
+    QTemporaryDir folder;
+    const QString tree = copyOfSampleTree(folder);
+    const QString tableFile = QDir(tree).filePath("Language/Sorvanel.lang");
+    if (table == "English only") write(tableFile, "[en]\r\n0=Screen cleaning\r\n");
+    if (table == "none") QVERIFY(QFile::remove(tableFile));
+    std::ostringstream out, err;
+    CommandLine c;
+    c.tree = tree.toStdString();
+    c.language = language.toStdString();
+    c.resolution = 1024;
+    c.seconds = 0.1;
+    c.screenshot = folder.filePath("shot.png").toStdString();
+    auto host = makeHost(c, SORVANEL_PROGRAM, out, err);
+    QString shown, shownAgain;
+    const int status = showPanel(*host, c, out, err, qt::PanelOptions{false}, [&](PanelWindow& window) {
+        qt::PanelWidget& panel = window.panel();
+        shown = panel.heading().text();
+        ElementModel& model = panel.model({ElementName::Überschrift});
+        model.assign(Member::IndexString, -1, std::string("Plain"));
+        model.assign(Member::IndexString, -1, std::string("@Sorvanel.0"));
+        shownAgain = panel.heading().text();
+    });
+    QCOMPARE(status, 0);
+    QCOMPARE(shown, heading);
+    QCOMPARE(shownAgain, heading);
+    const QString canonical = QString::fromStdString(
+        (std::filesystem::canonical(tree.toStdString()) / "Language" / "Sorvanel.lang").string());
+    QCOMPARE(hostLines(err.str()), warning.isEmpty() ? QStringList() : QStringList{warning.arg(canonical)});
+}
+
+void ProgramTest::fifosInTheTree_data() {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("sorvanel") << SORVANEL_PROGRAM;
+    QTest::newRow("sorvanel-trace") << SORVANEL_TRACE;
+}
+
+// A FIFO in place of the INI file and the language table is a file that is not there: the
+// run ends as it does without them, instead of waiting for a writer for ever.
+void ProgramTest::fifosInTheTree() {
+    QFETCH(QString, program);
+    QTemporaryDir folder;
+    const QString tree = copyOfSampleTree(folder);
+    write(folder.filePath("show.scenario"), "param parameter<.aufloesung> = 1024\n"
+                                            "param Ch-1.intern<.aktuelle_maschine> = 3\n"
+                                            "tree tree\ncreate\nshow\nwait 300\ndump\n");
+    const QStringList arguments = program == SORVANEL_TRACE
+                                      ? QStringList{"show.scenario"}
+                                      : QStringList{"--offscreen", "--resolution", "1024", "--seconds", "0.3", "--tree", tree};
+    const QStringList files{QDir(tree).filePath("Sorvanel/Sorvanel.ini"), QDir(tree).filePath("Language/Sorvanel.lang")};
+    for (const QString& file : files) QVERIFY(QFile::remove(file));
+    const Run without = run(program, arguments, folder.path());
+    QCOMPARE(without.status, 0);
+    for (const QString& file : files) QCOMPARE(::mkfifo(file.toLocal8Bit().constData(), 0644), 0);
+    const Run withFifos = run(program, arguments, folder.path());
+    QVERIFY2(withFifos.status != -1, "still running after a minute");
+    QCOMPARE(withFifos.status, without.status);
+    QCOMPARE(withFifos.out, without.out);
+    QCOMPARE(withFifos.err, without.err);
+    // ... which is that of a tree without the two files.
+    if (program == SORVANEL_TRACE) {
+        QVERIFY2(without.out.contains("\"IniStore\":{\"LineCount\":0,"), qPrintable(without.out));
+    } else {
+        QVERIFY2(without.out.startsWith("ran for 0.3 seconds\n"), qPrintable(without.out));
+        QVERIFY2(without.err.contains("sorvanel: no language table "), qPrintable(without.err));
+    }
 }
 
 QTEST_MAIN(ProgramTest)

@@ -18,4 +18,8 @@ private slots:
     void framesThatCannotBeWrittenAreNotCounted();
     void windowRunEndsAtItsTimeWithAMessageBoxOpen();
     void reportsGoToStandardError();
+    void headingLanguage_data();
+    void headingLanguage();
+    void fifosInTheTree_data();
+    void fifosInTheTree();
 };
