@@ -222,6 +222,9 @@ std::optional<std::int32_t> askedResolution(const DefaultHost& host, bool& given
     }
 }
 
+// Whether a program can place its own windows: a Wayland compositor places them itself.
+bool placesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 // Key 11 stays within reach: a window too large for the screen is moved so that
 // the exit key's rectangle, at the footer's right end, lies on the available area,
 // by the frame the platform is expected to give it before it is shown, and by where
@@ -358,7 +361,9 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
                 err << "sorvanel: " << why.str() << std::endl;
                 return 2;
             }
-            err << "sorvanel: warning: " << why.str() << "; the window is placed so that key 11 is on the screen"
+            err << "sorvanel: warning: " << why.str()
+                << (placesWindows() ? "; the window is placed so that key 11 is on the screen"
+                                    : "; the compositor places the window, and key 11 may be out of reach")
                 << std::endl;
         }
     }
@@ -406,11 +411,11 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
             window.showFullScreen();
         } else {
             window.setFixedSize(window.panel().size());
-            if (checked && !fit.fits) {
+            if (checked && !fit.fits && placesWindows()) {
                 keepExitKeyOnScreen(window, room, false);
                 // The platform or a window manager may place it otherwise; a few corrections, no fight.
                 window.moved = [&, corrections = 0]() mutable {
-                    if (corrections < 3 && keepExitKeyOnScreen(window, room, true)) ++corrections;
+                    if (corrections < 3 && ++corrections) keepExitKeyOnScreen(window, room, true);
                 };
             }
             window.show();

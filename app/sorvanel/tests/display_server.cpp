@@ -136,7 +136,7 @@ QString DisplayServer::startWayland(QDeadlineTimer deadline) {
     server_.setStandardErrorFile(logFile);
     server_.start("weston", {"--backend=headless-backend.so", QString("--width=%1").arg(settings_.screen.width()),
                              QString("--height=%1").arg(settings_.screen.height()), "--socket=" + socket,
-                             "--idle-time=0", "--no-config"});
+                             QString("--scale=%1").arg(settings_.scale), "--idle-time=0", "--no-config"});
     if (!server_.waitForStarted(5000)) return "weston did not start: " + server_.errorString();
     const QString socketPath = runtime_->filePath(socket);
     // Ready once its socket takes a connection.

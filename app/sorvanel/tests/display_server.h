@@ -19,6 +19,8 @@ struct ServerSettings {
     QSize screen{1280, 1024};
     // X only: the Xft.dpi resource, which Qt's xcb platform takes as the screen's logical dpi; 0 sets none.
     int xftDpi = 0;
+    // Wayland only: the output's scale, which a client draws its windows with.
+    int scale = 1;
 };
 
 // A display server of a test's own: an Xvfb on a free display or a weston on
