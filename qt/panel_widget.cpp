@@ -279,21 +279,26 @@ void PanelWidget::paintLabel(QPainter& painter, const View& v) const {
 
 void PanelWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.setClipRegion(event->region());
-    painter.drawImage(QPoint(0, 0), background_);
     const qreal ratio = devicePixelRatioF();
-    for (ElementId id : DrawingOrder) {
-        const View* v = findView(id);
-        if (!v || !v->shownVisible || v->shown.isEmpty() || !event->region().intersects(v->shown)) continue;
-        if (v->model->kind() == ElementKind::Label) {
-            paintLabel(painter, *v);
-        } else {
-            painter.drawPixmap(v->shown.topLeft(), artwork_->rendered(v->model->settings().picture, v->shown.size(), ratio));
+    // One rectangle at a time: under a clip of one rectangle the raster engine copies
+    // on this thread, where a clip of several hands its fills to Qt's thread pool.
+    for (const QRect& area : event->region()) {
+        painter.setClipRect(area);
+        painter.drawImage(area.topLeft(), background_, area);
+        for (ElementId id : DrawingOrder) {
+            const View* v = findView(id);
+            if (!v || !v->shownVisible || v->shown.isEmpty() || !area.intersects(v->shown)) continue;
+            if (v->model->kind() == ElementKind::Label) {
+                paintLabel(painter, *v);
+            } else {
+                painter.drawPixmap(v->shown.topLeft(),
+                                   artwork_->rendered(v->model->settings().picture, v->shown.size(), ratio));
+            }
         }
+        // Drawing made while persistent drawing was off lies over what is there
+        // until that place is repainted.
+        for (const Stroke& s : transient_) drawStroke(painter, s);
     }
-    // Drawing made while persistent drawing was off lies over what is there
-    // until that place is repainted.
-    for (const Stroke& s : transient_) drawStroke(painter, s);
     transient_.clear();
 }
 

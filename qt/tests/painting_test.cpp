@@ -1,0 +1,72 @@
+// How the panel paints an animation tick, in a process of its own so that the
+// threads Qt starts can be counted from nothing.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QThreadPool>
+
+#include "painting_test.h"
+#include "test_host.h"
+
+using namespace sorvanel;
+using namespace sorvanel::qt;
+using namespace sorvanel::qt::test;
+
+namespace {
+
+// Threads of Qt's pools in this process, by the name Qt gives them.
+int pooledThreads() {
+    int n = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
+    }
+    return n;
+}
+
+QImage onScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage(); }
+
+}  // namespace
+
+void PaintingTest::ticksPaintOnTheirOwnThreadAsAFullRepaintWould() {
+    // The same panel twice, from the same random source: one repaints what a tick
+    // changed, the other all of itself after every tick.
+    Process partial(at(1280)), full(at(1280));
+    PanelWidget& w = partial.create();
+    PanelWidget& reference = full.create();
+    for (PanelWidget* panel : {&w, &reference}) {
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+    }
+    const auto tick = [&] {
+        w.tick(ElementName::TimerLappen);
+        reference.tick(ElementName::TimerLappen);
+        w.repaint(w.lastRepaint());
+        reference.repaint();
+    };
+    // The cloth and the bubble are drawn from their drawings once for their size, which Qt
+    // may share out to its pool; what is started for that has ended before the ticks count.
+    QThreadPool::globalInstance()->setExpiryTimeout(1);
+    for (int t = 1; t <= 10; ++t) tick();
+    QTRY_COMPARE(pooledThreads(), 0);
+    // From here a job for the pool would start a thread of its own, and it would stay.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    int partialTicks = 0;
+    for (int t = 1; t <= 30; ++t) {
+        tick();
+        if (w.lastRepaint().rectCount() > 1) ++partialTicks;
+    }
+    QCOMPARE(pooledThreads(), 0);
+    // Ticks that move the cloth or change a bubble repaint several rectangles.
+    QVERIFY(partialTicks > 20);
+
+    // Taking a picture of a window may convert it on the pool: compared only now.
+    for (int t = 1; t <= 30; ++t) {
+        tick();
+        QCOMPARE(onScreen(w), onScreen(reference));
+    }
+}
+
+QTEST_MAIN(PaintingTest)
