@@ -293,6 +293,10 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
         qputenv("QT_QPA_PLATFORM", offscreenPlatform(offscreenConfig));
     else if (!given("DISPLAY") && !given("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "wayland");
+    // The panel paints with the raster engine into shared memory: without Qt's EGL buffer
+    // integration on Wayland, which Qt cannot load by a name it does not know, the program
+    // does not map Mesa and LLVM (about 60 MB resident) for nothing.
+    if (!given("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     qtMessages.err = &err;
     qtMessages.next = qInstallMessageHandler(filterQtMessages);
     struct Restore {

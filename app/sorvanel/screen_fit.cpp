@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include "geometry/mglobal.h"
@@ -69,9 +70,12 @@ QMargins measureWindowFrame() {
     probe.show();
     QElapsedTimer waited;
     waited.start();
-    // A window manager frames a new window within a few of its round trips.
+    // A window manager frames a new window within a few of its round trips; the timer
+    // wakes the wait so that none is spent spinning.
+    QTimer wake;
+    wake.start(20);
     while (probe.frameGeometry() == probe.geometry() && waited.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QRect outer = probe.frameGeometry(), inner = probe.geometry();
     probe.hide();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
