@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
     }
 
     char title[160];
-    std::snprintf(title, sizeof title, "sorvanel at 1280 x 1024, CPU (%gs - %gs) / %gs, median of %d", longSeconds,
+    std::snprintf(title, sizeof title, "sorvanel, 1280: CPU (%gs - %gs) / %gs, median of %d", longSeconds,
                   shortSeconds, longSeconds - shortSeconds, repetitions);
     header(title);
     for (const ModeInfo* m : chosen) {
