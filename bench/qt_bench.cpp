@@ -1,8 +1,13 @@
-// The Qt platform's share: one animation tick with its repaint on the offscreen platform at
-// 1280 x 1024, with the pixels it repaints, and the sorvanel program's CPU time and peak
-// memory while it animates.
-//   sorvanel-qt-bench [seconds the program runs, default 60]
+// The Qt platform's share at 1280 x 1024: one animation tick with its repaint, in this process
+// on the offscreen platform (the floor), and the sorvanel program's CPU share while it animates,
+// side by side on the offscreen platform, as the client of an Xvfb and as the client of a weston
+// on its headless backend, with the server's CPU over the same time.
+//   sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop]
+// Each share is (CPU of a 30 s run - CPU of a 5 s run) / 25 s, so that start-up does not count;
+// three repetitions, median. --quick: 2 s and 8 s, one repetition. Naming modes runs only those.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,13 +26,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPaintEvent>
+#include <QProcessEnvironment>
 
 #include "default_host.h"
+#include "display_server.h"
 #include "hosts/file_tree.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
 
 using namespace sorvanel;
+using test::DisplayServer;
+using test::ServerKind;
 
 namespace {
 
@@ -53,8 +64,13 @@ struct Ticks {
     long long pixels = 0, maxPixels = 0, maxOver = 0;  // maxOver: beyond the bound, the worst tick
 };
 
-void line(const char* figure, const std::string& value, const std::string& target, const char* verdict) {
-    std::printf("%-46s %16s  %-34s %s\n", figure, value.c_str(), target.c_str(), verdict);
+void header(const char* title) {
+    std::printf("\n%-52s %12s  %-22s %-28s %s\n", title, "Measured", "Range", "Target", "");
+}
+
+void line(const std::string& figure, const std::string& value, const std::string& range, const std::string& target,
+          const char* verdict) {
+    std::printf("%-52s %12s  %-22s %-28s %s\n", figure.c_str(), value.c_str(), range.c_str(), target.c_str(), verdict);
 }
 
 std::string fixed(double v, int digits, const char* unit) {
@@ -63,7 +79,14 @@ std::string fixed(double v, int digits, const char* unit) {
     return b;
 }
 
-void measureTicks(int cycles) {
+std::string span(double low, double high, int digits, const char* unit) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f to %.*f %s", digits, low, digits, high, unit);
+    return b;
+}
+
+// The mean tick at ten ticks a second, as a share of one core: what the program cannot go below.
+double measureTicks(int cycles) {
     std::ostringstream quiet;
     app::DefaultHost host({{param::Resolution, std::int32_t{1280}}, {param::CurrentMachine, std::int32_t{3}}},
                           FileTree(SORVANEL_SAMPLE_TREE), "en", quiet, quiet);
@@ -102,74 +125,272 @@ void measureTicks(int cycles) {
         if (!isReset) t.maxOver = std::max(t.maxOver, counter.pixels - bound);
     }
     const long long panelPixels = area(panel.rect());
-    std::printf("\n%-46s %16s  %-34s %s\n", "Figure (Qt offscreen, 1280 x 1024)", "Measured", "Target", "");
-    line("plain tick: step and repaint", fixed(plain.seconds / plain.count * 1e6, 1, "us"), "", "");
-    line("reset tick: step and repaint", fixed(reset.seconds / reset.count * 1e6, 1, "us"), "", "");
-    line("plain tick: pixels repainted, mean",
-         fixed(static_cast<double>(plain.pixels) / plain.count, 0, "px"), "", "");
-    line("plain tick: pixels repainted, most", fixed(static_cast<double>(plain.maxPixels), 0, "px"),
-         "cloth old + new + one bubble", plain.maxOver <= 0 ? "met" : "MISSED");
-    line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"),
-         "of " + std::to_string(panelPixels) + " on the panel", "");
+    const double floorShare = (plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100;
+    header("In this process (Qt offscreen, 1280 x 1024)");
+    line("plain tick: step and repaint", fixed(plain.seconds / plain.count * 1e6, 1, "us"), "", "", "");
+    line("reset tick: step and repaint", fixed(reset.seconds / reset.count * 1e6, 1, "us"), "", "", "");
+    line("plain tick: pixels repainted, mean", fixed(static_cast<double>(plain.pixels) / plain.count, 0, "px"), "", "",
+         "");
+    line("plain tick: pixels repainted, most", fixed(static_cast<double>(plain.maxPixels), 0, "px"), "",
+         "cloth old + new + 1 bubble", plain.maxOver <= 0 ? "met" : "MISSED");
+    line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"), "",
+         "of " + std::to_string(panelPixels) + " px", "");
+    line("ticks alone at 10 a second (the floor)", fixed(floorShare, 3, "%"), "", "", "");
+    return floorShare;
+}
+
+// --- The program as a client ---------------------------------------------------------------
+
+// CPU time in clock ticks of a process and every process below it that still runs, with the
+// children it has already reaped; 0 for a process that is not there.
+long long treeTicks(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::map<pid_t, long long> own;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        // After the command's closing parenthesis: state (field 3), ppid (4) ... utime (14),
+        // stime (15), cutime (16), cstime (17).
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::vector<std::string> f(15);
+        for (auto& field : f) fields >> field;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        children[static_cast<pid_t>(std::stol(f[1]))].push_back(pid);
+        own[pid] = std::stoll(f[11]) + std::stoll(f[12]) + std::stoll(f[13]) + std::stoll(f[14]);
+    }
+    long long total = 0;
+    std::vector<pid_t> todo{root};
+    while (!todo.empty()) {
+        const pid_t pid = todo.back();
+        todo.pop_back();
+        total += own[pid];
+        for (pid_t child : children[pid]) todo.push_back(child);
+    }
+    return total;
 }
 
 struct Run {
-    double wall = 0, cpu = 0, peakMb = 0;
+    double programCpu = 0, serverCpu = 0, peakMb = 0;
     bool ok = false;
+    std::string err;  // what the program wrote to its standard error
 };
 
-// The program animating offscreen for that long, as the child of this one.
-Run runProgram(double seconds) {
-    const std::filesystem::path shot =
-        std::filesystem::temp_directory_path() / ("sorvanel-bench-" + std::to_string(getpid()) + ".png");
-    const std::string secondsText = std::to_string(seconds);
-    const auto start = std::chrono::steady_clock::now();
+// Runs the program to its end with this environment; the server's CPU is read just before it
+// starts and just after it ends.
+Run runProgram(const std::vector<std::string>& arguments, const QProcessEnvironment& environment, pid_t server) {
+    std::vector<std::string> args{SORVANEL_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env;
+    for (const QString& v : environment.toStringList()) env.push_back(v.toStdString());
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    for (auto& e : env) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    char errName[] = "/tmp/sorvanel-qt-bench-XXXXXX";
+    const int errFd = mkstemp(errName);
+    const pid_t parent = getpid();
+
+    Run r;
+    const long long serverBefore = server ? treeTicks(server) : 0;
     const pid_t child = fork();
     if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        dup2(null, 2);
-        execl(SORVANEL_PROGRAM, SORVANEL_PROGRAM, "--offscreen", "--resolution", "1280", "--seconds", secondsText.c_str(),
-              "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+        dup2(errFd, 2);
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    Run r;
-    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::filesystem::remove(shot);
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (child > 0) wait4(child, &status, 0, &usage);
+    const long long serverAfter = server ? treeTicks(server) : 0;
+
+    r.ok = child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    r.programCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.serverCpu = static_cast<double>(serverAfter - serverBefore) / static_cast<double>(sysconf(_SC_CLK_TCK));
     r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
+    if (errFd >= 0) {
+        std::ifstream in(errName);
+        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ::close(errFd);
+        ::unlink(errName);
+    }
     return r;
 }
 
-void measureProgram(double seconds) {
-    // A short run as well, so that start-up and the animation itself can be told apart.
-    const Run brief = runProgram(2), full = runProgram(seconds);
-    if (!brief.ok || !full.ok) {
-        std::printf("the sorvanel program failed\n");
-        return;
+enum class Mode { Offscreen, X11, Wayland, WaylandNoop };
+
+struct ModeInfo {
+    Mode mode;
+    const char* name;  // as on the command line
+    const char* title;
+    const char* server;  // the server's row, or nullptr
+    double target;       // % of one core, program and server together
+};
+
+// On Wayland the 1280 panel goes full screen: in a window, Qt's client-side decorations would
+// not fit a 1280 x 1024 output. Without a window manager, an X window has no frame and fits.
+// weston's headless backend composites with pixman here; its default renderer draws nothing but
+// reads every byte of each buffer the client attaches, which is weston's cost, not a compositor's.
+const ModeInfo modes[] = {
+    {Mode::Offscreen, "offscreen", "offscreen: sorvanel --offscreen, a window", nullptr, 0.3},
+    {Mode::X11, "x11", "X: Xvfb 1280 x 1024, a window, no window manager", "Xvfb", 0.6},
+    {Mode::Wayland, "wayland", "Wayland: weston headless 1280 x 1024 (pixman), --fullscreen", "weston", 0.6},
+    {Mode::WaylandNoop, "wayland-noop", "Wayland: the same, weston's default (noop) renderer", "weston", 0.6},
+};
+
+struct Pair {  // a short and a long run
+    double program = 0, server = 0, peakMb = 0;
+};
+
+// One short and one long run, each on a server started for it alone so that both see a fresh one.
+std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double longSeconds, std::string& why) {
+    Run runs[2];
+    const double lengths[2] = {shortSeconds, longSeconds};
+    for (int i = 0; i < 2; ++i) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", lengths[i]);
+        std::vector<std::string> arguments{"--resolution", "1280", "--seconds", seconds};
+        if (m.mode == Mode::Offscreen) {
+            const std::string shot = (std::filesystem::temp_directory_path() /
+                                      ("sorvanel-qt-bench-" + std::to_string(getpid()) + ".png"))
+                                         .string();
+            arguments.insert(arguments.begin(), "--offscreen");
+            arguments.insert(arguments.end(), {"--screenshot", shot});
+            runs[i] = runProgram(arguments, QProcessEnvironment::systemEnvironment(), 0);
+            std::filesystem::remove(shot);
+        } else {
+            test::ServerSettings settings;
+            settings.kind = m.mode == Mode::X11 ? ServerKind::X11 : ServerKind::Wayland;
+            settings.screen = QSize(1280, 1024);
+            settings.pixman = m.mode == Mode::Wayland;
+            DisplayServer server(settings);
+            if (const QString failed = server.start(); !failed.isEmpty()) {
+                why = "the server did not start: " + failed.toStdString();
+                return std::nullopt;
+            }
+            if (settings.kind == ServerKind::Wayland) arguments.push_back("--fullscreen");
+            runs[i] = runProgram(arguments, server.clientEnvironment(), static_cast<pid_t>(server.processId()));
+        }
+        if (!runs[i].ok) {
+            why = "sorvanel failed: " + runs[i].err;
+            return std::nullopt;
+        }
+        if (runs[i].err.find("does not fit") != std::string::npos) {
+            why = "the panel does not fit: " + runs[i].err;
+            return std::nullopt;
+        }
     }
-    const double share = full.cpu / full.wall * 100;
-    const double steady = (full.cpu - brief.cpu) / (full.wall - brief.wall) * 100;
-    line(("sorvanel: CPU share over " + fixed(full.wall, 0, "s")).c_str(), fixed(share, 2, "%"), "< 1 % of one core",
-         share < 1 ? "met" : "MISSED");
-    line("sorvanel: CPU share while animating", fixed(steady, 2, "%"), "(start-up taken out)", "");
-    line("sorvanel: CPU time of start-up and 2 s", fixed(brief.cpu, 2, "s"), "", "");
-    line("sorvanel: peak resident memory", fixed(full.peakMb, 1, "MB"), "< 80 MB", full.peakMb < 80 ? "met" : "MISSED");
+    const double span = longSeconds - shortSeconds;
+    return Pair{(runs[1].programCpu - runs[0].programCpu) / span * 100, (runs[1].serverCpu - runs[0].serverCpu) / span * 100,
+                std::max(runs[0].peakMb, runs[1].peakMb)};
+}
+
+struct Series {
+    std::vector<double> values;
+    double median() const {
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double low() const { return *std::min_element(values.begin(), values.end()); }
+    double high() const { return *std::max_element(values.begin(), values.end()); }
+};
+
+struct Result {
+    Series program, server, sum, peakMb;
+    std::string skipped;
+};
+
+void shareLine(const std::string& figure, const Series& s, const std::string& target, std::optional<double> limit) {
+    line(figure, fixed(s.median(), 3, "%"), span(s.low(), s.high(), 3, "%"), target,
+         !limit ? "" : s.median() < *limit ? "met" : "MISSED");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    bool quick = false;
+    std::vector<const ModeInfo*> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto named = std::find_if(std::begin(modes), std::end(modes), [&](const ModeInfo& m) { return a == m.name; });
+        if (a == "--quick") {
+            quick = true;
+        } else if (named != std::end(modes)) {
+            chosen.push_back(named);
+        } else {
+            std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop]\n");
+            return 2;
+        }
+    }
+    if (chosen.empty())
+        for (const ModeInfo& m : modes) chosen.push_back(&m);
+    const double shortSeconds = quick ? 2 : 5, longSeconds = quick ? 8 : 30;
+    const int repetitions = quick ? 1 : 3;
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     measureTicks(20);
-    measureProgram(seconds);
+
+    // The modes take turns in each repetition, so that a slow spell of the machine falls on all of them.
+    std::map<Mode, Result> results;
+    for (const ModeInfo* m : chosen) {
+        if (m->mode == Mode::Offscreen) continue;
+        const QString missing = DisplayServer::missing(m->mode == Mode::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        if (!missing.isEmpty()) results[m->mode].skipped = missing.toStdString();
+    }
+    for (int rep = 1; rep <= repetitions; ++rep) {
+        for (const ModeInfo* m : chosen) {
+            Result& r = results[m->mode];
+            if (!r.skipped.empty()) continue;
+            std::fprintf(stderr, "%s, repetition %d of %d: %g s and %g s\n", m->name, rep, repetitions, shortSeconds,
+                         longSeconds);
+            std::string why;
+            const std::optional<Pair> p = measurePair(*m, shortSeconds, longSeconds, why);
+            if (!p) {
+                r.skipped = why;
+                continue;
+            }
+            r.program.values.push_back(p->program);
+            r.server.values.push_back(p->server);
+            r.sum.values.push_back(p->program + p->server);
+            r.peakMb.values.push_back(p->peakMb);
+        }
+    }
+
+    char title[160];
+    std::snprintf(title, sizeof title, "sorvanel, 1280: CPU (%gs - %gs) / %gs, median of %d", longSeconds,
+                  shortSeconds, longSeconds - shortSeconds, repetitions);
+    header(title);
+    for (const ModeInfo* m : chosen) {
+        const Result& r = results[m->mode];
+        if (!r.skipped.empty()) {
+            std::printf("%s\n  skipped: %s\n", m->title, r.skipped.c_str());
+            continue;
+        }
+        std::printf("%s\n", m->title);
+        const std::string target = "< " + fixed(m->target, 1, "% of one core");
+        if (!m->server) {
+            shareLine("  sorvanel", r.program, target, m->target);
+        } else {
+            shareLine("  sorvanel", r.program, "", std::nullopt);
+            shareLine(std::string("  ") + m->server, r.server, "", std::nullopt);
+            shareLine(std::string("  sorvanel + ") + m->server, r.sum, target, m->target);
+        }
+        line("  sorvanel: peak resident memory", fixed(r.peakMb.high(), 1, "MB"),
+             span(r.peakMb.low(), r.peakMb.high(), 1, "MB"), "< 80 MB", r.peakMb.high() < 80 ? "met" : "MISSED");
+    }
     return 0;
 }

@@ -134,9 +134,11 @@ QString DisplayServer::startWayland(QDeadlineTimer deadline) {
     server_.setProcessEnvironment(environment);
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setStandardErrorFile(logFile);
-    server_.start("weston", {"--backend=headless-backend.so", QString("--width=%1").arg(settings_.screen.width()),
-                             QString("--height=%1").arg(settings_.screen.height()), "--socket=" + socket,
-                             QString("--scale=%1").arg(settings_.scale), "--idle-time=0", "--no-config"});
+    QStringList arguments{"--backend=headless-backend.so", QString("--width=%1").arg(settings_.screen.width()),
+                          QString("--height=%1").arg(settings_.screen.height()), "--socket=" + socket,
+                          QString("--scale=%1").arg(settings_.scale), "--idle-time=0", "--no-config"};
+    if (settings_.pixman) arguments << "--use-pixman";
+    server_.start("weston", arguments);
     if (!server_.waitForStarted(5000)) return "weston did not start: " + server_.errorString();
     const QString socketPath = runtime_->filePath(socket);
     // Ready once its socket takes a connection.

@@ -21,6 +21,9 @@ struct ServerSettings {
     int xftDpi = 0;
     // Wayland only: the output's scale, which a client draws its windows with.
     int scale = 1;
+    // Wayland only: composite with pixman, as a compositor without a GPU does, instead of the
+    // headless backend's default renderer, which reads every byte of each buffer and draws nothing.
+    bool pixman = false;
 };
 
 // A display server of a test's own: an Xvfb on a free display or a weston on
@@ -45,6 +48,8 @@ public:
     const ServerSettings& settings() const { return settings_; }
     // ":90" or "sorvanel-test-12345-1".
     const QString& display() const { return display_; }
+    // The server's process, for reading what it costs; 0 when it is not running.
+    qint64 processId() const { return server_.processId(); }
     // The environment of a Qt client of this server: the test's own with the
     // platform, the display and the runtime folder set, then extra over it
     // (QT_FONT_DPI, QT_SCALE_FACTOR, ...).
