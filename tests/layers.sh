@@ -2,7 +2,8 @@
 # layers.sh SOURCE_DIR
 # Checks which folder may include which: the core only itself; the host library the
 # core; each platform the core, the host library and itself; the programs, tests and
-# measures anything but the Windows platform, which only its own build compiles.
+# measures anything but the Windows platform, which only its own build compiles. The
+# Quick platform builds on the Qt one; its launcher and tests are programs and tests.
 set -u
 top=$1
 core="automation errors geometry host ini panel platform"
@@ -11,11 +12,12 @@ allowed() {
     src) echo "$core" ;;
     hosts) echo "$core hosts" ;;
     headless | qt | win32) echo "$core hosts $1" ;;
-    app | tests | bench | fuzz) echo "$core hosts headless qt app" ;;
+    quick) echo "$core hosts qt quick" ;;
+    app | tests | bench | fuzz | quick/launcher | quick/tests) echo "$core hosts headless qt quick app" ;;
   esac
 }
 status=0
-for folder in src hosts headless qt win32 app tests bench fuzz; do
+for folder in src hosts headless qt win32 quick quick/launcher quick/tests app tests bench fuzz; do
   ok=" $(allowed "$folder") "
   while IFS=: read -r file line include; do
     first=${include%%/*}
@@ -24,6 +26,8 @@ for folder in src hosts headless qt win32 app tests bench fuzz; do
       status=1
     fi
   done < <(cd "$top" && grep -rnoE --include='*.cpp' --include='*.h' '^#include "[^"]+/[^"]+"' "$folder" |
-           sed -E 's/#include "([^"]+)"/\1/')
+           sed -E 's/#include "([^"]+)"/\1/' |
+           # quick/'s launcher and tests are checked as what they are.
+           if [[ $folder == quick ]]; then grep -vE '^quick/(launcher|tests)/'; else cat; fi)
 done
 exit $status

@@ -1,0 +1,234 @@
+// sorvanel-quick: the panel as the QML type CleaningPanel, full screen or in a
+// window, with the options of sorvanel.
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QImageWriter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include "app/sorvanel/command_line.h"
+#include "app/sorvanel/program.h"
+#include "app/sorvanel/screen_fit.h"
+#include "automation/conversions.h"
+#include "hosts/error_messenger.h"
+#include "qt/qt_platform.h"
+#include "quick/panel_item.h"
+
+namespace fs = std::filesystem;
+using namespace sorvanel;
+
+namespace {
+
+bool given(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
+// Qt's offscreen platform with one screen of 1280 × 1024 at 96 dpi and no window frames, as sorvanel has it.
+QByteArray offscreenPlatform(QTemporaryFile& config) {
+    if (!config.open()) return "offscreen";
+    config.write(R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}], "windowFrameMargins": false})");
+    config.flush();
+    return "offscreen:configfile=" + QFile::encodeName(config.fileName());
+}
+
+QVariant qmlValue(const Variant& v) {
+    switch (v.type()) {
+    case Variant::Type::Null: return QVariant::fromValue(nullptr);
+    case Variant::Type::Boolean: return v.as<Boolean>().value;
+    case Variant::Type::Text: return QString::fromStdString(v.as<std::string>());
+    case Variant::Type::Empty:
+    case Variant::Type::Reference: return {};
+    default: return toDouble(v);
+    }
+}
+
+bool writePicture(const QImage& image, const std::string& fileName, const char* format) {
+    QSaveFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&file, format);
+    return writer.write(image) && file.commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    std::error_code ec;
+    fs::path self = fs::canonical("/proc/self/exe", ec);
+    if (ec) self = argv[0];
+    std::ostream &out = std::cout, &err = std::cerr;
+
+    app::CommandLine c;
+    std::unique_ptr<app::DefaultHost> host;
+    try {
+        c = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (c.help) {
+            out << "sorvanel-quick: the panel in Qt Quick; the options of sorvanel:\n" << app::Usage;
+            return 0;
+        }
+        host = app::makeHost(c, self, out, err);
+        if (c.frames) {
+            fs::create_directories(*c.frames, ec);
+            if (!fs::is_directory(*c.frames, ec)) throw app::SetupError("cannot make the frames folder " + *c.frames);
+        }
+    } catch (const app::UsageError& e) {
+        err << "sorvanel-quick: " << e.what() << "\n(sorvanel-quick --help lists the options)" << std::endl;
+        return 2;
+    } catch (const app::SetupError& e) {
+        err << "sorvanel-quick: " << e.what() << std::endl;
+        return 2;
+    }
+
+    QTemporaryFile offscreenConfig(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")));
+    const bool offscreen = c.offscreen || (!given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM"));
+    if (offscreen) {
+        qputenv("QT_QPA_PLATFORM", offscreenPlatform(offscreenConfig));
+        // Nobody sees it: the software scene graph needs no graphics stack.
+        if (!given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    } else if (!given("DISPLAY") && !given("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    }
+    int qtArgc = 1;
+    std::string name = self.filename().string();
+    char* qtArgv[] = {name.data(), nullptr};
+    // The screen fit measures a window's frame with a widget.
+    QApplication application(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("Sorvanel"));
+    const bool headless = qt::unattended();
+    if (headless && !c.seconds) c.seconds = 2;
+    if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
+    std::string shotFormat;
+    if (c.screenshot) {
+        const auto format = app::pictureFormat(*c.screenshot);
+        QSaveFile probe(QString::fromStdString(*c.screenshot));
+        if (!format || !probe.open(QIODevice::WriteOnly)) {
+            err << "sorvanel-quick: cannot write the screenshot " << *c.screenshot << std::endl;
+            return 2;
+        }
+        probe.cancelWriting();
+        shotFormat = *format;
+    }
+
+    // The panel must fit where it is shown, or key 11 could lie off the screen.
+    app::ScreenRoom room = app::ScreenRoom::primary(c.fullscreen);
+    std::optional<std::int32_t> asked;
+    const auto it = host->parameters.find(param::Resolution);
+    if (it != host->parameters.end()) {
+        try {
+            asked = toLong(it->second);
+        } catch (const Failure&) {
+            // The panel reports it itself.
+        }
+    }
+    if (asked || it == host->parameters.end()) {
+        const app::ScreenFit fit = app::fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
+        if (!asked) {
+            host->parameters[param::Resolution] = fit.resolution;
+            out << "resolution " << fit.resolution
+                << (fit.fits ? ": the largest panel that fits the screen" : ": no panel fits the screen") << " ("
+                << app::sizeText(room.area()) << (c.fullscreen ? "" : " available") << ")" << std::endl;
+        }
+        if (!fit.fits) {
+            err << "sorvanel-quick: the " << fit.resolution << " panel does not fit the screen ("
+                << app::sizeText(room.area()) << ")" << std::endl;
+            if (c.fullscreen) return 2;
+        }
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.setTitle(QStringLiteral("Sorvanel"));
+    window.setColor(Qt::black);
+    QTimer timeUp;
+    timeUp.setSingleShot(true);
+    bool ranOut = false;
+    QObject::connect(&timeUp, &QTimer::timeout, [&] {
+        ranOut = true;
+        // A message box still open is closed with the run.
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != &window && w->modality() != Qt::NonModal) w->close();
+        QCoreApplication::quit();
+    });
+    if (c.seconds) {
+        const auto left = std::chrono::milliseconds(std::lround(std::min(*c.seconds, app::MaxSeconds) * 1000)) -
+                          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        timeUp.start(std::max(left, std::chrono::milliseconds(0)));
+    }
+
+    QVariantMap parameters;
+    for (const auto& [key, value] : host->parameters) parameters.insert(QString::fromStdString(key), qmlValue(value));
+    QVariantMap properties{{"parameters", parameters},
+                           {"language", QString::fromStdString(host->language())},
+                           {"tree", QString::fromStdString(host->tree->root().string())}};
+    if (c.seed) properties.insert("seed", qlonglong{*c.seed});
+    QQmlComponent component(&engine);
+    component.setData("import Sorvanel\nCleaningPanel {}", QUrl());
+    QObject* object = component.beginCreate(engine.rootContext());
+    auto* panel = qobject_cast<quick::PanelItem*>(object);
+    if (!panel) {
+        err << "sorvanel-quick: " << component.errorString().toStdString() << std::endl;
+        return 1;
+    }
+    component.setInitialProperties(panel, properties);
+    panel->setParentItem(window.contentItem());
+    panel->setParent(&window);
+    host->onExit = [] { QTimer::singleShot(0, qApp, &QCoreApplication::quit); };
+    QObject::connect(panel, &quick::PanelItem::executeFunction, [&](int function) { host->execute(function); });
+    QObject::connect(panel, &quick::PanelItem::errorReported,
+                     [&](int number, const QString& description, const QString& source, const QString& procedure, bool first) {
+                         Report r{double(number), std::to_string(number), description.toStdString(), source.toStdString(),
+                                  procedure.toStdString(), first};
+                         err << reportLine(r) << std::endl;
+                     });
+    const auto grab = [&] { return window.grabWindow().copy(QRectF(panel->position(), panel->size()).toRect()); };
+    int status = 0, frame = 0, framesWritten = 0;
+    if (c.frames)
+        panel->afterTick = [&](ElementName timer) {
+            if (timer != ElementName::TimerLappen) return;
+            ++frame;
+            char file[32];
+            std::snprintf(file, sizeof file, "frame-%04d.png", frame);
+            if (writePicture(grab(), (fs::path(*c.frames) / file).string(), "PNG")) ++framesWritten;
+            else status = 1;
+        };
+    component.completeCreate();
+    const QSize size = panel->size().toSize();
+    if (c.fullscreen) {
+        if (QScreen* screen = window.screen()) window.setGeometry(screen->geometry());
+        // On a screen larger than the panel it stands in the middle, on black.
+        panel->setPosition(QPointF((window.width() - size.width()) / 2, (window.height() - size.height()) / 2));
+        window.showFullScreen();
+    } else {
+        window.setMinimumSize(size);
+        window.setMaximumSize(size);
+        window.resize(size);
+        window.show();
+    }
+    if (!ranOut) QApplication::exec();
+    host->onExit = nullptr;
+    if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
+    if (c.screenshot) {
+        if (writePicture(grab(), *c.screenshot, shotFormat.c_str())) {
+            out << "screenshot written to " << fs::absolute(*c.screenshot, ec).string() << std::endl;
+        } else {
+            err << "sorvanel-quick: cannot write the picture " << *c.screenshot << std::endl;
+            status = 1;
+        }
+    }
+    if (frame > 0) out << framesWritten << (framesWritten == 1 ? " frame" : " frames") << " written to " << *c.frames << std::endl;
+    return status;
+}

@@ -1,0 +1,718 @@
+#include "quick/panel_item.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <set>
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+#include <QScreen>
+#include <QUrl>
+
+#include "automation/conversions.h"
+#include "automation/failure.h"
+#include "hosts/font_class.h"
+#include "hosts/language_table.h"
+#include "module.h"
+#include "qt/artwork.h"
+#include "qt/elements/pixels.h"
+#include "qt/image_file.h"
+#include "qt/qt_platform.h"
+#include "quick/quick_host.h"
+
+#ifndef SORVANEL_INSTALLED_TREE
+#define SORVANEL_INSTALLED_TREE "../share/sorvanel/tree"
+#endif
+
+namespace sorvanel::quick {
+namespace {
+
+constexpr float TwipsPerPixel = qt::TwipsPerPixel;
+
+// Drawn from the bottom up: the cloth wipes over the bubbles and the countdown stands above both.
+constexpr ElementId DrawingOrder[] = {
+    {ElementName::SauberBlasen, 0}, {ElementName::SauberBlasen, 1}, {ElementName::SauberBlasen, 2},
+    {ElementName::SauberBlasen, 3}, {ElementName::SauberBlasen, 4}, {ElementName::SauberBlasen, 5},
+    {ElementName::Lappen},          {ElementName::Countdown},
+};
+constexpr std::size_t Drawn = std::size(DrawingOrder);
+
+bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
+
+// The scene graph's side of the panel: the background and one place per drawn
+// element, with the textures made from the item's pictures by their generation.
+struct PanelNode : QSGNode {
+    QSGImageNode* background = nullptr;
+    quint64 backgroundGeneration = 0;
+    std::array<QSGNode*, Drawn> places{};
+    std::array<QSGImageNode*, Drawn> images{};
+    std::map<quint64, std::unique_ptr<QSGTexture>> textures;
+};
+
+// A host parameter from a JavaScript value: numbers, texts, truth values and null.
+std::optional<Variant> automationValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Bool: return Variant(Boolean{v.toBool()});
+    case QMetaType::QString: return Variant(v.toString().toStdString());
+    case QMetaType::Nullptr: return Variant(Null{});
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // JavaScript knows no integers: a whole number that fits 32 bits is a Long, as in a parameters file.
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<std::int32_t>::min() &&
+            d <= std::numeric_limits<std::int32_t>::max())
+            return Variant(static_cast<std::int32_t>(d));
+        return Variant(d);
+    }
+    default:
+        if (v.isNull()) return Variant(Null{});
+        return std::nullopt;
+    }
+}
+
+// The sample tree installed beside the program or beside this library, else the one in the sources.
+QString defaultTree() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path besideProgram = fs::path(QCoreApplication::applicationDirPath().toStdString()) / SORVANEL_INSTALLED_TREE;
+    if (fs::is_directory(besideProgram, ec)) return QString::fromStdString(besideProgram.lexically_normal().string());
+#ifdef SORVANEL_TREE_FROM_LIBRARY
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&defaultTree), &self) && self.dli_fname) {
+        const fs::path besideLibrary = fs::path(self.dli_fname).parent_path() / SORVANEL_TREE_FROM_LIBRARY;
+        if (fs::is_directory(besideLibrary, ec)) return QString::fromStdString(besideLibrary.lexically_normal().string());
+    }
+#endif
+#ifdef SORVANEL_SOURCE_TREE
+    return QStringLiteral(SORVANEL_SOURCE_TREE);
+#else
+    return QString::fromStdString(besideProgram.lexically_normal().string());
+#endif
+}
+
+const char* const MessageBoxQml = R"(
+import QtQuick
+import QtQuick.Window
+Window {
+    id: box
+    property alias text: message.text
+    modality: Qt.ApplicationModal
+    flags: Qt.Dialog
+    title: " "
+    width: Math.max(240, message.implicitWidth + 40)
+    height: message.implicitHeight + 80
+    color: "#f0f0f0"
+    Text { id: message; x: 20; y: 20 }
+    Rectangle {
+        width: 80; height: 28
+        anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
+        color: ok.pressed ? "#d0d0d0" : "#e8e8e8"
+        border.color: "#808080"
+        Text { anchors.centerIn: parent; text: "OK" }
+        MouseArea { id: ok; anchors.fill: parent; onClicked: box.close() }
+    }
+}
+)";
+
+}  // namespace
+
+PanelItem::PanelItem(QQuickItem* parent)
+    : QQuickItem(parent), elements_(this, this), artwork_(std::make_unique<qt::ArtworkCache>()) {
+    setFlag(ItemHasContents);
+    setAcceptedMouseButtons(Qt::AllButtons);
+    setAcceptTouchEvents(true);
+    for (std::size_t slot = 0; slot < ElementSet::Size; ++slot) views_[slot].model = &elements_.atSlot(slot);
+    viewOf(model({ElementName::Header})).outside = Header;
+    viewOf(model({ElementName::Überschrift})).outside = Heading;
+    viewOf(model({ElementName::Fußzeile})).outside = Footer;
+    timers_[0].name = ElementName::TimerLappen;
+    timers_[1].name = ElementName::Timer;
+    for (TimerSlot& slot : timers_) {
+        slot.timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&slot.timer, &QTimer::timeout, this, [this, &slot] { tick(slot.name); });
+    }
+}
+
+PanelItem::~PanelItem() {
+    if (panel_) panel_->UserControl_Terminate();
+    for (TimerSlot& slot : timers_) slot.timer.stop();
+    // Whatever the teardown still reports reaches no signal of an item that is going.
+    if (host_) {
+        host_->execute = nullptr;
+        host_->report = [](const Report& r) { std::fprintf(stderr, "%s\n", reportLine(r).c_str()); };
+    }
+    for (QQuickItem*& item : outside_) {
+        delete item;
+        item = nullptr;
+    }
+}
+
+void PanelItem::componentComplete() {
+    QQuickItem::componentComplete();
+    start();
+}
+
+void PanelItem::start() {
+    host_ = std::make_unique<QuickHost>();
+    for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) {
+        if (auto value = automationValue(it.value())) host_->parameters[it.key().toStdString()] = *value;
+        else qWarning("CleaningPanel: parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));
+    }
+    // The properties win over the parameters object, as the program's flags over its file.
+    if (resolution_ > 0) {
+        host_->parameters[param::Resolution] = std::int32_t{resolution_};
+    } else if (!host_->parameters.count(param::Resolution)) {
+        // None given: the largest panel the screen holds.
+        const QScreen* screen = window() && window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->size() : QSize(1280, 1024);
+        std::int32_t chosen = 800;
+        for (auto [r, size] : {std::pair{1280, QSize(1280, 1024)}, std::pair{1024, QSize(1024, 768)}})
+            if (size.width() <= room.width() && size.height() <= room.height()) {
+                chosen = r;
+                break;
+            }
+        host_->parameters[param::Resolution] = chosen;
+    }
+    if (machineSet_) host_->parameters[param::CurrentMachine] = std::int32_t{machine_};
+    host_->parameters.try_emplace(param::CurrentMachine, std::int32_t{machine_});
+    if (arabic_) host_->parameters[param::Arabic] = Boolean{true};
+    if (pictureBackground_) host_->parameters[param::BackgroundPicture] = Boolean{true};
+    host_->hostLanguage = !language_.isEmpty() ? language_.toStdString() : arabic_ ? "ar" : "en";
+    QString folder = tree_.isEmpty() ? defaultTree() : tree_;
+    if (folder.startsWith(QLatin1String("file:"))) folder = QUrl(folder).toLocalFile();
+    try {
+        host_->tree.emplace(folder.toStdString());
+    } catch (const std::exception& e) {
+        qWarning("CleaningPanel: the tree %s cannot be used: %s", qPrintable(folder), e.what());
+    }
+    host_->execute = [this](std::int32_t function) { emit executeFunction(function); };
+    host_->report = [this](const Report& r) {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&PanelItem::errorReported)))
+            std::fprintf(stderr, "%s\n", reportLine(r).c_str());
+        emit errorReported(static_cast<int>(r.number), QString::fromStdString(r.description),
+                           QString::fromStdString(r.source), QString::fromStdString(r.procedure), r.firstReport);
+    };
+
+    std::optional<std::uint32_t> seed;
+    if (seed_.isValid() && !seed_.isNull()) seed = static_cast<std::uint32_t>(seed_.toLongLong());
+    platform_ = std::make_unique<QuickPlatform>(*host_, "Sorvanel", seed);
+    platform_->showMessage = [this](const std::string& text) { showMessage(text); };
+    module_ = std::make_unique<Module>(*platform_);
+
+    if (window()) ratio_ = window()->effectiveDevicePixelRatio();
+    outside_[Header] = createOutside(headerBar_, "qrc:/qt/qml/Sorvanel/HeaderBar.qml", Header);
+    outside_[Heading] = createOutside(heading_, "qrc:/qt/qml/Sorvanel/Heading.qml", Heading);
+    outside_[Footer] = createOutside(footerBar_, "qrc:/qt/qml/Sorvanel/FooterBar.qml", Footer);
+
+    setSize(modelPixels());
+    rebuildBackground();
+    panel_ = std::make_unique<Sorvanel>(*module_, elements_);
+    run([&] { panel_->UserControl_Initialize(); });
+    writeHeading();
+    writeFooterKeys();
+    // The timers run from here on: a message box of the start-up must not see a tick.
+    started_ = true;
+    for (TimerSlot& slot : timers_) applyTimer(slot);
+    run([&] { panel_->UserControl_Show(); });
+}
+
+QQuickItem* PanelItem::createOutside(QQmlComponent* given, const char* builtIn, Outside which) {
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine) {
+        qWarning("CleaningPanel: made outside a QML engine, it has no header, heading or footer");
+        return nullptr;
+    }
+    // The built-in stand-ins import the module from the library's own resources.
+    if (!engine->importPathList().contains(QLatin1String("qrc:/qt/qml"))) engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    std::unique_ptr<QQmlComponent> own;
+    QQmlComponent* component = given;
+    if (!component) {
+        own = std::make_unique<QQmlComponent>(engine, QUrl(QString::fromLatin1(builtIn)));
+        component = own.get();
+    }
+    QQmlContext* context = given && given->creationContext() ? given->creationContext() : qmlContext(this);
+    QObject* object = component->beginCreate(context);
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+        qWarning("CleaningPanel: no item for its %s: %s", which == Footer ? "footer" : which == Header ? "header" : "heading",
+                 qPrintable(component->errorString()));
+        delete object;
+        return nullptr;
+    }
+    item->setParent(this);
+    item->setParentItem(this);
+    item->setVisible(false);
+    if (item->metaObject()->indexOfProperty("panel") >= 0) item->setProperty("panel", QVariant::fromValue(this));
+    component->completeCreate();
+    if (which == Footer) {
+        const QMetaObject* meta = item->metaObject();
+        const int down = meta->indexOfSignal("keyDown(int)"), up = meta->indexOfSignal("keyUp(int)");
+        if (down < 0 || up < 0) qWarning("CleaningPanel: its footer bar has no signals keyDown(int) and keyUp(int)");
+        if (down >= 0)
+            QObject::connect(item, meta->method(down), this,
+                             staticMetaObject.method(staticMetaObject.indexOfSlot("footerKeyDown(int)")));
+        if (up >= 0)
+            QObject::connect(item, meta->method(up), this,
+                             staticMetaObject.method(staticMetaObject.indexOfSlot("footerKeyUp(int)")));
+    }
+    return item;
+}
+
+void PanelItem::footerKeyDown(int key) {
+    auto index = static_cast<std::int16_t>(key);
+    run([&] { panel_->Fußzeile_TasteMouseDown(index); });
+}
+
+void PanelItem::footerKeyUp(int key) {
+    auto index = static_cast<std::int16_t>(key);
+    run([&] { panel_->Fußzeile_TasteMouseUP(index); });
+}
+
+void PanelItem::executeKey(int key) {
+    if (!host_ || key < 1 || key >= ElementModel::KeyCount) return;
+    const std::int16_t function = model({ElementName::Fußzeile}).keyCode(key);
+    if (function == 0) return;
+    try {
+        if (auto service = host_->createHostService()) service->ExecuteFunction(function);
+    } catch (const std::exception& failure) {
+        // The bar is the host's: its failures go to no messenger of the panel.
+        host_->lastResort("footer key " + std::to_string(key) + ": function " + std::to_string(function) +
+                          " failed: " + failure.what());
+    }
+}
+
+std::int32_t PanelItem::exitFunction() const {
+    std::int32_t machine = 0;
+    if (host_) {
+        auto it = host_->parameters.find(param::CurrentMachine);
+        try {
+            if (it != host_->parameters.end()) machine = toByte(it->second);
+        } catch (const Failure&) {
+            // A machine number the panel cannot read is machine 0 to the panel as well.
+        }
+    }
+    return machine * 100 + 1011;
+}
+
+void PanelItem::writeFooterKeys() {
+    QQuickItem* footer = outside_[Footer];
+    if (!footer || !host_) return;
+    const ElementModel& m = model({ElementName::Fußzeile});
+    footerPictureNames_.resize(ElementModel::KeyCount + 1);
+    footerPictureUrls_.resize(ElementModel::KeyCount + 1);
+    QVariantList visible{false}, codes{0}, pictures{QString()};
+    for (int k = 1; k <= ElementModel::KeyCount; ++k) {
+        visible << m.keyVisible(k);
+        codes << int{m.keyCode(k)};
+        const auto ks = static_cast<std::size_t>(k);
+        if (m.keyPicture(k) != footerPictureNames_[ks]) {
+            footerPictureNames_[ks] = m.keyPicture(k);
+            footerPictureUrls_[k].clear();
+            if (!m.keyPicture(k).empty()) {
+                try {
+                    auto service = host_->createHostService();
+                    const std::string file = service ? service->ResolveFileName(m.keyPicture(k)) : std::string();
+                    // Only a picture that can be read is shown; the key shows its number otherwise.
+                    if (!file.empty() && !qt::readImageFile(file).isNull())
+                        footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
+                } catch (...) {
+                }
+            }
+        }
+        pictures << footerPictureUrls_[k];
+    }
+    footer->setProperty("keyVisible", visible);
+    footer->setProperty("keyCode", codes);
+    footer->setProperty("keyPicture", pictures);
+}
+
+void PanelItem::writeHeading() {
+    QQuickItem* heading = outside_[Heading];
+    if (!heading || !host_) return;
+    const ElementModel& m = model({ElementName::Überschrift});
+    const Variant value = m.value(Member::IndexString);
+    const std::string index = value.holds<std::string>() ? value.as<std::string>() : std::string();
+    if (index != headingIndex_ || headingText_.isEmpty()) {
+        headingIndex_ = index;
+        if (index.empty()) {
+            headingText_ = QString::fromStdString(m.caption());
+        } else {
+            const TableFinder find = [this](const std::string& tableName) {
+                std::shared_ptr<HostService> service = host_->createHostService();
+                return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
+            };
+            const Warn warn = [this](const std::string& text) { host_->warning(text); };
+            headingText_ = QString::fromStdString(languageText(index, host_->language(), find, warn));
+        }
+    }
+    QFont font;
+    if (const auto named = parseFontClass(m.fontClass())) font = qt::fontOf(named->family, named->points, m.fontBold());
+    else font = qt::fontOf(m.fontName(), m.fontSize(), m.fontBold());
+    // Alignments 0, 1, 2 are left, right and centre; 3, 4, 5 the same in right-to-left layout.
+    const bool mirrored = m.alignment() >= 3 && m.alignment() <= 5;
+    int alignment = Qt::AlignLeft;
+    switch (m.alignment() % 3) {
+    case 1: alignment = mirrored ? Qt::AlignLeft : Qt::AlignRight; break;
+    case 2: alignment = Qt::AlignHCenter; break;
+    default: alignment = mirrored ? Qt::AlignRight : Qt::AlignLeft; break;
+    }
+    heading->setProperty("text", headingText_);
+    heading->setProperty("font", font);
+    heading->setProperty("horizontalAlignment", alignment);
+    heading->setProperty("rightToLeft", mirrored);
+}
+
+void PanelItem::showMessage(const std::string& text) {
+    const QString message = QString::fromStdString(text);
+    if (isSignalConnected(QMetaMethod::fromSignal(&PanelItem::messageShown))) {
+        emit messageShown(message);
+        return;
+    }
+    QQmlEngine* engine = qmlEngine(this);
+    if (qt::unattended() || !engine) {
+        // Nobody could press OK: the box is told and closed again at once.
+        host_->unattendedMessage(text);
+        return;
+    }
+    QQmlComponent component(engine);
+    component.setData(MessageBoxQml, QUrl());
+    std::unique_ptr<QObject> box(component.createWithInitialProperties({{QStringLiteral("text"), message}}));
+    auto* dialog = qobject_cast<QWindow*>(box.get());
+    if (!dialog) {
+        host_->unattendedMessage(text);
+        return;
+    }
+    if (window()) dialog->setTransientParent(window());
+    QEventLoop loop;
+    QObject::connect(dialog, &QWindow::visibleChanged, &loop, [&loop](bool shown) {
+        if (!shown) loop.quit();
+    });
+    dialog->show();
+    loop.exec();
+}
+
+const PanelItem::View* PanelItem::findView(ElementId id) const {
+    const auto slot = ElementSet::slot(id);
+    return slot ? &views_[*slot] : nullptr;
+}
+
+QRect PanelItem::elementRect(ElementId id) const {
+    const View* v = findView(id);
+    if (!v) return {};
+    if (v->outside >= 0) {
+        const QQuickItem* item = outside_[static_cast<std::size_t>(v->outside)];
+        return item ? QRectF(item->position(), item->size()).toRect() : QRect();
+    }
+    return v->shown;
+}
+
+bool PanelItem::elementShown(ElementId id) const {
+    const View* v = findView(id);
+    if (!v) return false;
+    if (v->outside >= 0) {
+        const QQuickItem* item = outside_[static_cast<std::size_t>(v->outside)];
+        return item && item->isVisible();
+    }
+    return v->shownVisible;
+}
+
+QSize PanelItem::modelPixels() const {
+    const SurfaceModel& surface = elements_.surfaceModel();
+    return QSize(std::max(0, pixelEdge(surface.currentWidth(), TwipsPerPixel)),
+                 std::max(0, pixelEdge(surface.currentHeight(), TwipsPerPixel)));
+}
+
+// --- Timers ---
+
+void PanelItem::applyTimer(TimerSlot& slot) {
+    if (!started_ || !realTimers_) return;
+    const ElementModel& m = model({slot.name});
+    if (!m.enabled() || m.interval() <= 0) {
+        slot.timer.stop();
+    } else if (!slot.timer.isActive() || slot.timer.interval() != m.interval()) {
+        // Enabling a timer that runs already keeps its interval going.
+        slot.timer.start(m.interval());
+    }
+}
+
+bool PanelItem::tick(ElementName timer) {
+    if (!panel_ || !model({timer}).enabled()) return false;
+    run([&] {
+        if (timer == ElementName::TimerLappen) panel_->TimerLappen_Timer();
+        else panel_->Timer_Timer();
+    });
+    if (afterTick) afterTick(timer);
+    return true;
+}
+
+// --- Elements ---
+
+void PanelItem::afterPut(ElementModel& element, Member member, int index, const Variant&) {
+    switch (element.kind()) {
+    case ElementKind::Timer:
+        for (TimerSlot& slot : timers_)
+            if (slot.name == element.id().name) applyTimer(slot);
+        return;
+    case ElementKind::FooterBar:
+        if (index >= 0) {
+            writeFooterKeys();
+            return;
+        }
+        break;
+    case ElementKind::LanguageLabel:
+        writeHeading();
+        break;
+    default:
+        break;
+    }
+    if (isGeometryOrLook(member)) {
+        viewOf(element).dirty = true;
+        scheduleRefresh();
+    }
+}
+
+void PanelItem::scheduleRefresh() {
+    // Changes made outside an event procedure reach the screen when control returns to the event loop.
+    if (refreshScheduled_) return;
+    refreshScheduled_ = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void PanelItem::refresh() {
+    refreshScheduled_ = false;
+    bool changed = false;
+    for (View& v : views_) {
+        if (!v.dirty) continue;
+        v.dirty = false;
+        const ElementModel& m = *v.model;
+        const QRect now = qt::toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(), TwipsPerPixel, TwipsPerPixel));
+        if (v.outside >= 0) {
+            if (QQuickItem* item = outside_[static_cast<std::size_t>(v.outside)]) {
+                item->setPosition(now.topLeft());
+                item->setSize(now.size());
+                item->setVisible(m.visible());
+            }
+        } else {
+            v.shown = now;
+            v.shownVisible = m.visible();
+            if (v.shownVisible && !now.isEmpty()) renderElement(v);
+            changed = true;
+        }
+    }
+    if (transientShown_ || !transient_.empty()) {
+        // Drawing made while persistent drawing was off lies over what is there until the next change.
+        transientShown_ = !transient_.empty();
+        if (transientShown_) {
+            QPainter painter(&background_.image);
+            for (const Stroke& s : transient_) drawStroke(painter, s);
+        } else {
+            rebuildBackground();
+        }
+        transient_.clear();
+        background_.generation = ++generation_;
+        changed = true;
+    }
+    if (changed) update();
+}
+
+void PanelItem::renderElement(View& v) {
+    const ElementModel& m = *v.model;
+    const std::size_t slot = *ElementSet::slot(m.id());
+    const QSize pixels = v.shown.size() * ratio_;
+    if (m.kind() == ElementKind::Label) {
+        // The countdown: its text rendered once for each change of its caption or place.
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio_);
+        const ElementSettings& s = m.settings();
+        image.fill(s.transparent ? QColor(Qt::transparent) : qt::toQColor(s.backColor));
+        QPainter painter(&image);
+        painter.setFont(qt::fontOf(m.fontName(), m.fontSize(), m.fontBold()));
+        painter.setPen(qt::toQColor(s.foreColor));
+        int alignment = Qt::AlignTop;
+        switch (m.alignment()) {
+        case 1: alignment |= Qt::AlignRight; break;
+        case 2: alignment |= Qt::AlignHCenter; break;
+        default: alignment |= Qt::AlignLeft; break;
+        }
+        painter.drawText(QRect(QPoint(), v.shown.size()), alignment, QString::fromStdString(m.caption()));
+        painter.end();
+        Picture& p = labelPictures_[slot];
+        p.image = std::move(image);
+        p.generation = ++generation_;
+        v.look = p.generation;
+        return;
+    }
+    const Artwork artwork = m.settings().picture;
+    if (artwork == Artwork::None) {
+        v.look = 0;
+        return;
+    }
+    Picture& p = artworkPictures_[{static_cast<int>(artwork), pixels.width(), pixels.height()}];
+    if (p.generation == 0) {
+        // Made once for each size: every tick shows the same pictures in new places.
+        p.image = artwork_->rendered(artwork, v.shown.size(), ratio_).toImage();
+        p.generation = ++generation_;
+    }
+    v.look = p.generation;
+}
+
+// --- Surface ---
+
+void PanelItem::afterSize(SurfaceModel&, SurfaceOp) {
+    const QSize wanted = modelPixels();
+    if (QSizeF(wanted) != size()) setSize(wanted);
+    rebuildBackground();
+    update();
+}
+
+void PanelItem::afterPicture(SurfaceModel&) {
+    rebuildBackground();
+    update();
+}
+
+void PanelItem::rebuildBackground() {
+    QImage image(modelPixels().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const SurfaceModel& surface = elements_.surfaceModel();
+    image.fill(qt::toQColor(surface.backColor()));
+    QPainter painter(&image);
+    if (auto* picture = dynamic_cast<const qt::QtPicture*>(surface.picture().get()))
+        painter.drawImage(QPoint(0, 0), picture->image());
+    for (const Stroke& s : surface.persistentStrokes()) drawStroke(painter, s);
+    painter.end();
+    background_.image = std::move(image);
+    background_.generation = ++generation_;
+}
+
+void PanelItem::drawStroke(QPainter& painter, const Stroke& s) const {
+    const QPoint from(pixelEdge(s.x1, TwipsPerPixel), pixelEdge(s.y1, TwipsPerPixel));
+    const QPoint to(pixelEdge(s.x2, TwipsPerPixel), pixelEdge(s.y2, TwipsPerPixel));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(qt::toQColor(s.color), 1));
+    painter.setBrush(Qt::NoBrush);
+    if (s.kind == Stroke::Kind::Line) {
+        painter.drawLine(from, to);
+    } else {
+        // A box's outline runs through both corners' pixels.
+        const QRect corners = QRect(from, to).normalized();
+        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
+    }
+}
+
+void PanelItem::afterStroke(SurfaceModel&, const Stroke& s) {
+    if (s.persistent) {
+        QPainter painter(&background_.image);
+        drawStroke(painter, s);
+        painter.end();
+        background_.generation = ++generation_;
+        update();
+    } else {
+        transient_.push_back(s);
+        scheduleRefresh();
+    }
+}
+
+// --- The scene graph ---
+
+QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    QQuickWindow* win = window();
+    if (!win) return old;
+    auto* root = static_cast<PanelNode*>(old);
+    if (!root) {
+        root = new PanelNode;
+        root->background = win->createImageNode();
+        root->appendChildNode(root->background);
+        for (QSGNode*& place : root->places) {
+            place = new QSGNode;
+            root->appendChildNode(place);
+        }
+    }
+    const auto textureOf = [&](quint64 generation, const QImage& image) {
+        auto& texture = root->textures[generation];
+        if (!texture) texture.reset(win->createTextureFromImage(image));
+        return texture.get();
+    };
+    std::set<quint64> used;
+    if (root->backgroundGeneration != background_.generation) {
+        root->background->setTexture(textureOf(background_.generation, background_.image));
+        root->backgroundGeneration = background_.generation;
+    }
+    used.insert(root->backgroundGeneration);
+    root->background->setRect(QRectF(QPointF(), QSizeF(background_.image.size())));
+    root->background->setFiltering(QSGTexture::Nearest);
+
+    for (std::size_t i = 0; i < Drawn; ++i) {
+        const View& v = *findView(DrawingOrder[i]);
+        const QImage* picture = nullptr;
+        if (v.shownVisible && !v.shown.isEmpty() && v.look != 0) {
+            if (v.model->kind() == ElementKind::Label) {
+                picture = &labelPictures_[*ElementSet::slot(v.model->id())].image;
+            } else {
+                for (const auto& [key, p] : artworkPictures_)
+                    if (p.generation == v.look) picture = &p.image;
+            }
+        }
+        QSGImageNode*& node = root->images[i];
+        if (!picture) {
+            if (node) {
+                root->places[i]->removeChildNode(node);
+                delete node;
+                node = nullptr;
+            }
+            continue;
+        }
+        const bool fresh = !node;
+        if (fresh) node = win->createImageNode();
+        QSGTexture* texture = textureOf(v.look, *picture);
+        node->setTexture(texture);
+        node->setRect(QRectF(v.shown));
+        node->setSourceRect(QRectF(QPointF(), QSizeF(texture->textureSize())));
+        node->setFiltering(QSGTexture::Nearest);
+        // In the tree only with its texture: a renderer looks at a node as soon as it is there.
+        if (fresh) root->places[i]->appendChildNode(node);
+        used.insert(v.look);
+    }
+    // Textures of pictures no longer shown go; those of the cloth and bubble stay while shown.
+    for (auto it = root->textures.begin(); it != root->textures.end();)
+        it = used.count(it->first) ? std::next(it) : root->textures.erase(it);
+    return root;
+}
+
+void PanelItem::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if ((change == ItemSceneChange && data.window) || change == ItemDevicePixelRatioHasChanged) {
+        const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+        if (ratio == ratio_) return;
+        // Sharp on a screen of another density: the pictures are made again for its device pixels.
+        ratio_ = ratio;
+        for (View& v : views_) v.dirty = true;
+        if (started_) scheduleRefresh();
+    }
+}
+
+// --- Input: the panel takes every touch and click and does nothing with it ---
+
+void PanelItem::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void PanelItem::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void PanelItem::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void PanelItem::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void PanelItem::touchEvent(QTouchEvent* event) { event->accept(); }
+void PanelItem::wheelEvent(QWheelEvent* event) { event->accept(); }
+
+}  // namespace sorvanel::quick

@@ -1,0 +1,32 @@
+#include "quick/quick_host.h"
+
+#include "hosts/map_parameter_service.h"
+#include "hosts/tree_host_service.h"
+
+namespace sorvanel::quick {
+
+std::shared_ptr<ParameterService> QuickHost::createParameterService() {
+    if (!parameterService_) parameterService_ = std::make_shared<MapParameterService>(parameters);
+    return parameterService_;
+}
+
+std::shared_ptr<HostService> QuickHost::createHostService() {
+    if (!hostService_)
+        hostService_ = std::make_shared<TreeHostService>(tree, [this](std::int32_t function) {
+            if (execute) execute(function);
+        });
+    return hostService_;
+}
+
+Object QuickHost::createErrorMessenger() {
+    return std::make_shared<ErrorMessenger>([this](const Report& r) {
+        if (report) report(r);
+    });
+}
+
+void QuickPlatform::messageBox(const std::string& text) {
+    if (showMessage) showMessage(text);
+    else host().unattendedMessage(text);
+}
+
+}  // namespace sorvanel::quick

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "automation/variant.h"
+#include "hosts/error_messenger.h"
+#include "hosts/file_tree.h"
+#include "qt/host.h"
+#include "qt/qt_platform.h"
+
+namespace sorvanel::quick {
+
+// The host a QML item plays for its panel: the parameters and the tree it was
+// given, and every executed function and error report handed on to the item.
+class QuickHost : public qt::QtHost {
+public:
+    std::map<std::string, Variant> parameters;
+    std::optional<FileTree> tree;
+    std::string hostLanguage = "en";
+    std::function<void(std::int32_t)> execute;
+    std::function<void(const Report&)> report;
+
+    std::shared_ptr<ParameterService> createParameterService() override;
+    std::shared_ptr<HostService> createHostService() override;
+    Object createErrorMessenger() override;
+    std::string language() override { return hostLanguage; }
+
+private:
+    std::shared_ptr<ParameterService> parameterService_;
+    std::shared_ptr<HostService> hostService_;
+};
+
+// The Qt platform with its message boxes handed to the item, which has no widgets to show them with.
+class QuickPlatform : public qt::QtPlatform {
+public:
+    using QtPlatform::QtPlatform;
+    std::function<void(const std::string&)> showMessage;
+    void messageBox(const std::string& text) override;
+};
+
+}  // namespace sorvanel::quick

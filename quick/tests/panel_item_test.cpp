@@ -1,0 +1,344 @@
+// The panel as a Qt Quick item on Qt's offscreen platform, beside the widget panel
+// of the same scenario and random values: the same pictures in the same places, and
+// the same answers to input.
+#include <QPointingDevice>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "qt/elements/footer_bar.h"
+#include "qt/tests/test_host.h"
+#include "quick/footer_input.h"
+#include "quick/panel_item.h"
+#include "panel_item_test.h"
+
+Q_DECLARE_METATYPE(std::vector<std::int32_t>)
+
+using namespace sorvanel;
+using sorvanel::quick::PanelItem;
+
+namespace {
+
+constexpr std::uint32_t Seed = 20261222u;  // the widget tests' seed
+constexpr ElementId Cloth{ElementName::Lappen};
+constexpr ElementId CountdownLabel{ElementName::Countdown};
+ElementId bubble(int i) { return {ElementName::SauberBlasen, i}; }
+const ElementId Drawn[] = {bubble(0), bubble(1), bubble(2), bubble(3), bubble(4), bubble(5), Cloth, CountdownLabel};
+const ElementId Outside[] = {{ElementName::Header}, {ElementName::Überschrift}, {ElementName::Fußzeile}};
+
+// The scene graph through OpenGL blends in floating point: a step either way.
+bool softwareSceneGraph = true;
+int tolerance() { return softwareSceneGraph ? 0 : 2; }
+
+bool near(QColor a, QColor b, int within) {
+    return std::abs(a.red() - b.red()) <= within && std::abs(a.green() - b.green()) <= within &&
+           std::abs(a.blue() - b.blue()) <= within;
+}
+
+// One CleaningPanel in a window of its own, its timers ticking only when the test says so.
+struct QuickPanel {
+    explicit QuickPanel(QVariantMap properties, const QByteArray& qml = "import Sorvanel\nCleaningPanel {}") {
+        properties.insert("seed", Seed);
+        if (!properties.contains("tree")) properties.insert("tree", SORVANEL_SAMPLE_TREE);
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl());
+        QObject* object = component.beginCreate(engine.rootContext());
+        item = qobject_cast<PanelItem*>(object);
+        if (!item) qFatal("no CleaningPanel: %s", qPrintable(component.errorString()));
+        item->setRealTimers(false);
+        component.setInitialProperties(object, properties);
+        item->setParentItem(window.contentItem());
+        item->setParent(&window);
+        if (setUp) setUp(*item);
+        component.completeCreate();
+        window.resize(item->size().toSize());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) qFatal("the window is not exposed");
+    }
+    QImage shot() { return window.grabWindow().convertToFormat(QImage::Format_RGB32); }
+    QPoint key(int k) const {
+        QQuickItem* footer = item->footerItem();
+        const QRectF r = sorvanel::quick::FooterInput::keyRect(k, footer->width(), footer->height());
+        return (footer->position() + r.center()).toPoint();
+    }
+
+    std::function<void(PanelItem&)> setUp;
+    QQmlEngine engine;
+    QQuickWindow window;
+    PanelItem* item = nullptr;
+};
+
+qt::test::Process widgetAt(int resolution, bool picture, const char* tree = SORVANEL_SAMPLE_TREE) {
+    return qt::test::Process(qt::test::at(resolution, picture), FileTree(tree));
+}
+
+QImage widgetShot(qt::PanelWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// Every pixel the panel draws itself, outside its header, heading and footer, whose
+// stand-ins draw in their own way on each platform.
+void comparePanels(QuickPanel& q, qt::PanelWidget& w, const char* when) {
+    for (ElementId id : Drawn) {
+        QCOMPARE(q.item->elementShown(id), w.elementShown(id));
+        if (w.elementShown(id)) QCOMPARE(q.item->elementRect(id), w.elementRect(id));
+    }
+    for (ElementId id : Outside) QCOMPARE(q.item->elementRect(id), w.elementRect(id));
+    const QImage a = q.shot(), b = widgetShot(w);
+    QCOMPARE(a.size(), b.size());
+    QRegion own(QRect(QPoint(), b.size()));
+    for (ElementId id : Outside) own -= w.elementRect(id);
+    int differing = 0;
+    QString first;
+    for (const QRect& r : own)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!near(a.pixelColor(x, y), b.pixelColor(x, y), tolerance()) && differing++ == 0)
+                    first = QString("%1 at (%2, %3): %4, the widget %5")
+                                .arg(when).arg(x).arg(y).arg(a.pixelColor(x, y).name(), b.pixelColor(x, y).name());
+    QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ; first %2").arg(differing).arg(first)));
+}
+
+}  // namespace
+
+
+void PanelItemTest::initTestCase() {
+    touch_ = QTest::createTouchDevice();
+    QQuickWindow probe;
+    probe.show();
+    if (!QTest::qWaitForWindowExposed(&probe)) QSKIP("no scene graph comes up on this platform");
+    const auto api = probe.rendererInterface()->graphicsApi();
+    if (qEnvironmentVariableIsSet("SORVANEL_TEST_OPENGL") && api != QSGRendererInterface::OpenGL)
+        QSKIP("no OpenGL scene graph on the offscreen platform here (it needs a GLX or EGL context): the software one is tested");
+    softwareSceneGraph = api == QSGRendererInterface::Software;
+}
+
+// The frame or the picture at each resolution, and the cloth and bubbles tick by tick.
+void PanelItemTest::sameAsWidget_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<bool>("picture");
+    for (int r : {800, 1024, 1280}) {
+        QTest::addRow("%d frame", r) << r << false;
+        QTest::addRow("%d picture", r) << r << true;
+    }
+}
+
+void PanelItemTest::sameAsWidget() {
+    QFETCH(int, resolution);
+    QFETCH(bool, picture);
+    auto w = widgetAt(resolution, picture);
+    qt::PanelWidget& widget = w.create();
+    QuickPanel q({{"resolution", resolution}, {"pictureBackground", picture}});
+    QCOMPARE(q.item->size().toSize(), widget.size());
+    comparePanels(q, widget, "at the start");
+    // The cloth's spiral and the bubbles it wipes away, in the same order on both.
+    for (int t = 1; t <= 40; ++t) {
+        QCOMPARE(q.item->tick(ElementName::TimerLappen), widget.tick(ElementName::TimerLappen));
+        for (ElementId id : Drawn) {
+            QCOMPARE(q.item->elementShown(id), widget.elementShown(id));
+            QCOMPARE(q.item->elementRect(id), widget.elementRect(id));
+        }
+        if (t == 1 || t == 17 || t == 40) comparePanels(q, widget, qPrintable(QString("tick %1").arg(t)));
+    }
+}
+
+void PanelItemTest::frameRowsAt1024() {
+    QuickPanel q({{"resolution", 1024}});
+    const QImage img = q.shot();
+    const QColor White(255, 255, 255), Grey(128, 128, 128), Back(192, 192, 192);
+    // The top band at 2235 × 0.75 twips and 15 below, the bottom band at 10271 and 10256.
+    for (int x : {2, 300, 1021}) {
+        QCOMPARE(img.pixelColor(x, 111), Back);
+        QCOMPARE(img.pixelColor(x, 112), White);
+        QCOMPARE(img.pixelColor(x, 113), White);
+        QCOMPARE(img.pixelColor(x, 114), Back);
+        QCOMPARE(img.pixelColor(x, 684), Grey);
+        QCOMPARE(img.pixelColor(x, 685), Grey);
+    }
+    for (int y : {115, 400, 682}) {
+        QCOMPARE(img.pixelColor(1, y), White);
+        QCOMPARE(img.pixelColor(1022, y), Grey);
+    }
+}
+
+void PanelItemTest::exitKey_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("ticksHeld");
+    QTest::addColumn<bool>("released");
+    QTest::addColumn<std::vector<std::int32_t>>("executed");
+    QTest::newRow("mouse held for three seconds") << "mouse" << 3 << false << std::vector<std::int32_t>{1311};
+    QTest::newRow("mouse released after two") << "mouse" << 2 << true << std::vector<std::int32_t>{};
+    QTest::newRow("right button held for three") << "right" << 3 << false << std::vector<std::int32_t>{};
+    QTest::newRow("finger held while another taps") << "fingers" << 3 << false << std::vector<std::int32_t>{1311};
+    QTest::newRow("finger released after two") << "finger" << 2 << true << std::vector<std::int32_t>{};
+}
+
+void PanelItemTest::exitKey() {
+    QFETCH(QString, how);
+    QFETCH(int, ticksHeld);
+    QFETCH(bool, released);
+    QFETCH(std::vector<std::int32_t>, executed);
+    QuickPanel q({{"resolution", 1024}});
+    QSignalSpy functions(q.item, &PanelItem::executeFunction);
+    q.item->tick(ElementName::TimerLappen);
+    const QPoint key = q.key(11);
+    if (how == "mouse") QTest::mousePress(&q.window, Qt::LeftButton, {}, key);
+    else if (how == "right") QTest::mousePress(&q.window, Qt::RightButton, {}, key);
+    else QTest::touchEvent(&q.window, touch_).press(0, key);
+    if (how == "fingers") {
+        // A second finger on key 5 and off it again does not let go of key 11.
+        QTest::touchEvent(&q.window, touch_).stationary(0).press(1, q.key(5));
+        QTest::touchEvent(&q.window, touch_).stationary(0).release(1, q.key(5));
+    }
+    const bool counting = how != "right";
+    QCOMPARE(q.item->elementShown(CountdownLabel), counting);
+    QCOMPARE(q.item->elementShown(Cloth), !counting);
+    for (int s = 0; s < ticksHeld; ++s) QCOMPARE(q.item->tick(ElementName::Timer), counting);
+    if (released) {
+        if (how == "mouse") QTest::mouseRelease(&q.window, Qt::LeftButton, {}, key);
+        else QTest::touchEvent(&q.window, touch_).release(0, key);
+        QVERIFY(!q.item->elementShown(CountdownLabel));
+        QVERIFY(q.item->elementShown(Cloth));
+        QVERIFY(!q.item->tick(ElementName::Timer));
+    }
+    std::vector<std::int32_t> got;
+    for (const QList<QVariant>& call : functions) got.push_back(call.at(0).toInt());
+    if (how == "fingers") got.erase(std::remove(got.begin(), got.end(), 1305), got.end());  // key 5's own tap
+    QCOMPARE(got, executed);
+}
+
+void PanelItemTest::tapElsewhereDoesNothing() {
+    QuickPanel q({{"resolution", 1024}});
+    QSignalSpy functions(q.item, &PanelItem::executeFunction);
+    q.item->tick(ElementName::TimerLappen);
+    const QImage before = q.shot();
+    const std::int16_t angle = q.item->panel()->WipeAngle, countdown = q.item->panel()->CountdownValue;
+    const QQuickItem* footer = q.item->footerItem();
+    const QPoint places[] = {
+        QPoint(512, 400), q.item->elementRect(Cloth).center(), q.item->elementRect(bubble(2)).center(),
+        q.item->elementRect({ElementName::Header}).center(), q.item->elementRect({ElementName::Überschrift}).center(),
+        q.key(1),  // a key that is not shown
+        QPoint(int(footer->x() + sorvanel::quick::FooterInput::keyRect(11, footer->width(), footer->height()).right()) + 1,
+               q.key(11).y()),  // in the gap right of key 11
+    };
+    for (QPoint at : places) {
+        QTest::mouseClick(&q.window, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(&q.window, Qt::LeftButton, {}, at);
+        QTest::touchEvent(&q.window, touch_).press(0, at);
+        QTest::touchEvent(&q.window, touch_).release(0, at);
+    }
+    QCOMPARE(functions.count(), 0);
+    QCOMPARE(q.shot(), before);
+    QCOMPARE(q.item->panel()->WipeAngle, angle);
+    QCOMPARE(q.item->panel()->CountdownValue, countdown);
+    QVERIFY(!q.item->elementShown(CountdownLabel));
+}
+
+void PanelItemTest::heading_data() {
+    QTest::addColumn<bool>("arabic");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("English") << false << "Screen cleaning";
+    QTest::newRow("Arabic, right to left") << true << QString::fromUtf8("تنظيف الشاشة");
+}
+
+void PanelItemTest::heading() {
+    QFETCH(bool, arabic);
+    QFETCH(QString, text);
+    QuickPanel q({{"resolution", 1024}, {"arabic", arabic}});
+    QQuickItem* heading = q.item->headingItem();
+    QCOMPARE(heading->property("text").toString(), text);
+    QCOMPARE(heading->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+    QCOMPARE(heading->property("rightToLeft").toBool(), arabic);
+    QCOMPARE(heading->property("font").value<QFont>().pixelSize(), 25);
+    // The text's ink in the middle of the panel, as on the widget platform; the
+    // glyphs themselves are Qt Quick's text rendering, not the widget's.
+    const QImage img = q.shot();
+    const QRect r = q.item->elementRect({ElementName::Überschrift});
+    QRect ink;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 60) ink |= QRect(x, y, 1, 1);
+    QVERIFY(ink.width() > 100);
+    QVERIFY2(qAbs(ink.center().x() - 512) <= 3, qPrintable(QString::number(ink.center().x())));
+}
+
+void PanelItemTest::hostSignals_data() {
+    QTest::addColumn<QVariantMap>("properties");
+    QTest::addColumn<bool>("emptyTree");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a machine that is no number") << QVariantMap{{"parameters", QVariantMap{{"Ch-1.intern<.aktuelle_maschine>", "x"}}}} << false << 13 << "";
+    QTest::newRow("no background picture") << QVariantMap{{"pictureBackground", true}} << true << 0 << "service_1024.bmp' can not be loaded !";
+}
+
+void PanelItemTest::hostSignals() {
+    QFETCH(QVariantMap, properties);
+    QFETCH(bool, emptyTree);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QTemporaryDir tree;
+    properties.insert("resolution", 1024);
+    if (emptyTree) properties.insert("tree", QUrl::fromLocalFile(tree.path()).toString());
+    QStringList messages;
+    QList<int> errors;
+    // The handlers are in place before the panel starts.
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import Sorvanel\nCleaningPanel {}", QUrl());
+    std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+    auto* item = qobject_cast<PanelItem*>(object.get());
+    QVERIFY(item);
+    item->setRealTimers(false);
+    properties.insert("seed", Seed);
+    component.setInitialProperties(item, properties);
+    connect(item, &PanelItem::messageShown, this, [&](const QString& text) { messages << text; });
+    connect(item, &PanelItem::errorReported, this, [&](int number, const QString&, const QString&, const QString&, bool) { errors << number; });
+    component.completeCreate();
+    if (error) QVERIFY(errors.contains(error));
+    else QVERIFY(errors.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].endsWith(message), qPrintable(messages[0]));
+    }
+}
+
+// A host's own footer bar: it is given the keys and its keyDown and keyUp reach the panel.
+void PanelItemTest::hostFooterBar() {
+    QuickPanel q({{"resolution", 1024}}, R"(
+import QtQuick
+import Sorvanel
+CleaningPanel {
+    footerBar: Component {
+        Rectangle {
+            signal keyDown(int key)
+            signal keyUp(int key)
+            property var keyVisible
+            property var keyCode
+            property var keyPicture
+            property var panel
+            color: "green"
+        }
+    }
+})");
+    QSignalSpy functions(q.item, &PanelItem::executeFunction);
+    QQuickItem* footer = q.item->footerItem();
+    QVERIFY(footer);
+    const QVariantList visible = footer->property("keyVisible").toList(), codes = footer->property("keyCode").toList();
+    QCOMPARE(visible.size(), 12);
+    QCOMPARE(visible[11].toBool(), true);
+    QCOMPARE(visible[1].toBool(), false);
+    QCOMPARE(codes[5].toInt(), 1305);
+    QCOMPARE(footer->property("panel").value<QObject*>(), q.item);
+    QCOMPARE(q.item->elementRect({ElementName::Fußzeile}), QRectF(footer->position(), footer->size()).toRect());
+    QCOMPARE(q.shot().pixelColor(q.key(11)), QColor("green"));
+    QMetaObject::invokeMethod(footer, "keyDown", Q_ARG(int, 11));
+    for (int s = 0; s < 3; ++s) QVERIFY(q.item->tick(ElementName::Timer));
+    QCOMPARE(functions.count(), 1);
+    QCOMPARE(functions[0][0].toInt(), 1311);
+}
+
+QTEST_MAIN(PanelItemTest)

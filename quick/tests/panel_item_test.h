@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+class QPointingDevice;
+
+class PanelItemTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameAsWidget_data();
+    void sameAsWidget();
+    void frameRowsAt1024();
+    void exitKey_data();
+    void exitKey();
+    void tapElsewhereDoesNothing();
+    void heading_data();
+    void heading();
+    void hostSignals_data();
+    void hostSignals();
+    void hostFooterBar();
+
+private:
+    QPointingDevice* touch_ = nullptr;
+};
