@@ -77,7 +77,12 @@ int main(int argc, char** argv) {
     try {
         c = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (c.help) {
-            out << "sorvanel-quick: the panel in Qt Quick; the options of sorvanel:\n" << app::Usage;
+            // sorvanel's options, under this program's own usage line.
+            const std::string usage = app::Usage;
+            out << "usage: sorvanel-quick [options]\n"
+                << "Shows the screen-cleaning panel as the QML type CleaningPanel; hold footer key 11 for three\n"
+                << "seconds to leave it.\n"
+                << usage.substr(usage.find('\n', usage.find('\n') + 1) + 1);
             return 0;
         }
         host = app::makeHost(c, self, out, err);
