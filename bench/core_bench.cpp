@@ -92,9 +92,10 @@ void Startup(benchmark::State& state) {
     Quiet q(host(std::nullopt, 3));
     q.process.create();  // the host services exist from then on, as in a running host
     std::int64_t clock = 0;
+    TimerQueue timers;
     for (auto _ : state) {
         state.PauseTiming();
-        auto container = std::make_unique<HeadlessContainer>(q.process.log, q.process.faults, clock);
+        auto container = std::make_unique<HeadlessContainer>(q.process.log, q.process.faults, clock, timers, 0);
         auto panel = std::make_unique<Sorvanel>(q.process.module, container->elements());
         state.ResumeTiming();
         panel->UserControl_Initialize();

@@ -35,13 +35,16 @@ struct Effect {
 class EffectLog {
 public:
     bool recording = true;
+    // false: each effect only goes to onAdd and none is kept, so that a host that prints
+    // them as they come holds no more memory after a wait of a day than after one tick.
+    bool keep = true;
     // Sees each recorded effect as it happens, for a host that prints them as they come.
     std::function<void(const Effect&)> onAdd;
 
     void add(Effect effect) {
         if (!recording) return;
         if (onAdd) onAdd(effect);
-        effects_.push_back(std::move(effect));
+        if (keep) effects_.push_back(std::move(effect));
     }
     const std::vector<Effect>& effects() const { return effects_; }
     std::size_t size() const { return effects_.size(); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     Object createErrorMessenger() override;
     void lastResort(const std::string& line) override;
 
+    // Both lists stay empty while the log keeps nothing (log.keep false): a host that
+    // prints every effect as it comes has seen them as calls already.
     std::vector<Report> reports;          // every report the messenger took
     int closeCalls = 0;                   // CloseMe calls
     std::vector<std::int32_t> executed;   // functions the host executed
@@ -65,11 +68,37 @@ private:
     std::mt19937 generator_{20261222};
 };
 
+// The due times of the running timers of a process's panels. The earliest comes first;
+// at the same time the panel created first, and of one panel TimerLappen before Timer.
+class TimerQueue {
+public:
+    struct Entry {
+        std::int64_t due;
+        std::size_t panel;  // creation order, 0 for the first
+        int slot;           // 0 TimerLappen, 1 Timer
+        auto operator<=>(const Entry&) const = default;
+    };
+    void add(const Entry& entry) { entries_.insert(entry); }
+    void remove(const Entry& entry) { entries_.erase(entry); }
+    // Moves an entry to another due time without allocating: one tick does this.
+    void move(const Entry& entry, std::int64_t due);
+    const Entry* first() const { return entries_.empty() ? nullptr : &*entries_.begin(); }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::set<Entry> entries_;
+};
+
 // The panel's container in memory: the element set, with every access recorded and
 // passed through the fault plan, and the timers on the process's clock.
 class HeadlessContainer : private ElementObserver, private SurfaceObserver {
 public:
-    HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock);
+    // The container is the panel-th of its process; its timers go into timers.
+    HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock, TimerQueue& timers,
+                      std::size_t panel);
+    ~HeadlessContainer() override;
+    HeadlessContainer(const HeadlessContainer&) = delete;
+    HeadlessContainer& operator=(const HeadlessContainer&) = delete;
 
     // What the panel is given as its container.
     ElementSet& elements() { return set_; }
@@ -77,7 +106,10 @@ public:
     ElementModel& model(ElementId id) { return set_.model(id); }
     SurfaceModel& surfaceModel() { return set_.surfaceModel(); }
 
-    // When a timer fires next; nothing while it is disabled.
+    // Starts the timers that their stored settings enable, each one interval from now;
+    // the process calls it once the stored settings are in place.
+    void startTimers();
+    // When a timer fires next; nothing while it is stopped.
     std::optional<std::int64_t> due(ElementName timer) const;
     void rescheduleAfterTick(ElementName timer, std::int64_t tickTime);
 
@@ -95,12 +127,21 @@ private:
     // Kept out of the put itself, which runs on every step while recording is off.
     void recordPut(const ElementModel& element, Member member, int index, const Variant& value,
                    std::optional<std::int32_t> failed);
+    // Runs or stops a timer as its element now says.
+    void applyTimer(int slot);
+    void setDue(int slot, std::int64_t due);
 
     EffectLog& log_;
     FaultPlan& faults_;
     const std::int64_t& clock_;
+    TimerQueue& timers_;
+    const std::size_t panel_;
     ElementSet set_;
-    std::int64_t due_[2] = {-1, -1};  // TimerLappen, Timer
+    struct Running {
+        std::int64_t due = -1;  // -1: stopped
+        std::int32_t interval = 0;
+    };
+    Running running_[2];  // TimerLappen, Timer
 };
 
 // One process of a host: the module-wide state, its panels and a clock.
@@ -124,16 +165,20 @@ public:
     // Selects the n-th panel (1 for the first) for the events that follow.
     void select(int n);
     std::size_t panelCount() const { return panels_.size(); }
+    // The panel and its container; a terminated panel has neither (std::logic_error).
     Sorvanel& panel();
     HeadlessContainer& container();
 
     void resize(float width, float height);
     void show();
-    // The container destroys the panel after its teardown; it stays selectable for dumps.
-    void terminate();
+    // The container runs the panel's teardown and destroys it with its container and its
+    // timers. With keepForDump its state (not the module's) is kept as dump text for
+    // later dumps; without it a dump of it is refused. Not from inside a procedure of
+    // that panel (a callback such as onExecute).
+    void terminate(bool keepForDump = false);
     void press(std::int16_t key);
     void release(std::int16_t key);
-    // Advances the clock; each enabled timer ticks once for every full interval.
+    // Advances the clock; each running timer ticks once for every full interval.
     void wait(std::int64_t ms);
     void callZeichneLappen();
     void callRahmen(Variant x1, Variant y1, Variant x2, std::int16_t y2);
@@ -142,17 +187,27 @@ public:
     void dump();
 
     std::int64_t now() const { return clock_; }
+    // The timers of live panels that are running: a tick costs time in this number only.
+    std::size_t runningTimers() const { return timers_.size(); }
 
 private:
+    // A terminated panel's own part of a dump.
+    struct Kept {
+        std::string fields, elements;
+    };
+    // Small, since one stays for every panel ever created.
     struct Hosted {
-        std::unique_ptr<HeadlessContainer> container;
+        std::unique_ptr<HeadlessContainer> container;  // both empty once terminated
         std::unique_ptr<Sorvanel> panel;
-        bool terminated = false;  // the container has destroyed it: its timers tick no more
+        std::unique_ptr<const Kept> kept;  // when terminated with keepForDump
     };
     void event(const char* name, std::optional<int> index = std::nullopt);
     Hosted& current();
+    std::string fieldsJson(Hosted& h) const;
+    std::string elementsJson(Hosted& h) const;
 
     std::int64_t clock_ = 0;
+    TimerQueue timers_;  // before the panels, whose containers leave it on destruction
     std::vector<Hosted> panels_;
     std::size_t current_ = 0;
     struct Setting {

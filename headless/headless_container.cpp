@@ -5,13 +5,49 @@ namespace sorvanel {
 namespace {
 
 int timerSlot(ElementName timer) { return timer == ElementName::TimerLappen ? 0 : 1; }
+constexpr ElementName TimerOfSlot[2] = {ElementName::TimerLappen, ElementName::Timer};
 
 }  // namespace
 
-HeadlessContainer::HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock)
-    : log_(log), faults_(faults), clock_(clock), set_(this, this) {
-    for (const ElementSettings& s : ElementTable)
-        if (s.kind == ElementKind::Timer && s.enabled) due_[timerSlot(s.id.name)] = clock_ + s.interval;
+void TimerQueue::move(const Entry& entry, std::int64_t due) {
+    auto node = entries_.extract(entry);
+    node.value().due = due;
+    entries_.insert(std::move(node));
+}
+
+HeadlessContainer::HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock, TimerQueue& timers,
+                                     std::size_t panel)
+    : log_(log), faults_(faults), clock_(clock), timers_(timers), panel_(panel), set_(this, this) {}
+
+HeadlessContainer::~HeadlessContainer() {
+    for (int slot = 0; slot < 2; ++slot) setDue(slot, -1);
+}
+
+void HeadlessContainer::startTimers() {
+    for (int slot = 0; slot < 2; ++slot) applyTimer(slot);
+}
+
+void HeadlessContainer::setDue(int slot, std::int64_t due) {
+    std::int64_t& current = running_[slot].due;
+    if (current == due) return;
+    if (current < 0) timers_.add({due, panel_, slot});
+    else if (due < 0) timers_.remove({current, panel_, slot});
+    else timers_.move({current, panel_, slot}, due);
+    current = due;
+}
+
+// As a platform's timer runs: never while disabled or without a positive interval (a
+// timer of interval 0 would tick for ever at one instant), the first tick one interval
+// after it starts, and enabling a running timer of the same interval keeps it going.
+void HeadlessContainer::applyTimer(int slot) {
+    const ElementModel& timer = set_.model({TimerOfSlot[slot]});
+    Running& r = running_[slot];
+    if (!timer.enabled() || timer.interval() <= 0) {
+        setDue(slot, -1);
+    } else if (r.due < 0 || r.interval != timer.interval()) {
+        r.interval = timer.interval();
+        setDue(slot, clock_ + r.interval);
+    }
 }
 
 void HeadlessContainer::beforeReach(ElementModel& element) {
@@ -39,11 +75,7 @@ void HeadlessContainer::beforePut(ElementModel& element, Member member, int inde
 }
 
 void HeadlessContainer::afterPut(ElementModel& element, Member member, int index, const Variant& value) {
-    if (member == Member::Enabled && element.kind() == ElementKind::Timer) {
-        std::int64_t& due = due_[timerSlot(element.id().name)];
-        if (!element.enabled()) due = -1;
-        else if (due < 0) due = clock_ + element.interval();  // enabling an enabled timer keeps its interval running
-    }
+    if (element.kind() == ElementKind::Timer) applyTimer(timerSlot(element.id().name));
     if (log_.recording) recordPut(element, member, index, value, std::nullopt);
 }
 
@@ -57,14 +89,15 @@ void HeadlessContainer::afterPut(ElementModel& element, Member member, int index
 }
 
 std::optional<std::int64_t> HeadlessContainer::due(ElementName timer) const {
-    std::int64_t d = due_[timerSlot(timer)];
+    std::int64_t d = running_[timerSlot(timer)].due;
     return d < 0 ? std::nullopt : std::optional<std::int64_t>(d);
 }
 
 void HeadlessContainer::rescheduleAfterTick(ElementName timer, std::int64_t tickTime) {
-    std::int64_t& due = due_[timerSlot(timer)];
-    // A tick procedure that switched its timer off and on again has started a new interval.
-    if (due == tickTime) due += model({timer}).interval();
+    const int slot = timerSlot(timer);
+    // A tick procedure that stopped its timer, or switched it off and on again, has
+    // already set its next due time.
+    if (running_[slot].due == tickTime) setDue(slot, tickTime + running_[slot].interval);
 }
 
 void HeadlessContainer::before(SurfaceModel&, SurfaceOp operation) {

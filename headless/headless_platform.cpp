@@ -86,7 +86,9 @@ private:
 class HeadlessHostService : public TreeHostService {
 public:
     explicit HeadlessHostService(HeadlessPlatform& p)
-        : TreeHostService(p.setup.tree, [&p](std::int32_t number) { p.executed.push_back(number); }), p_(p) {}
+        : TreeHostService(p.setup.tree, [&p](std::int32_t number) {
+              if (p.log.keep) p.executed.push_back(number);
+          }), p_(p) {}
     std::string ResolveFileName(const std::string& name) override {
         return recorded(p_, "HostService.ResolveFileName", {name},
                         [&] { return TreeHostService::ResolveFileName(name); });
@@ -104,7 +106,9 @@ private:
 class HeadlessMessenger : public ErrorMessenger {
 public:
     explicit HeadlessMessenger(HeadlessPlatform& p)
-        : ErrorMessenger([&p](const Report& r) { p.reports.push_back(r); }, [&p] { ++p.closeCalls; }), p_(p) {}
+        : ErrorMessenger([&p](const Report& r) {
+              if (p.log.keep) p.reports.push_back(r);
+          }, [&p] { ++p.closeCalls; }), p_(p) {}
     Variant call(std::string_view method, std::span<Variant> args) override {
         const char* target = method == "ErrMessage" && args.size() == 5 ? "ErrorMessenger.ErrMessage"
                              : method == "CloseMe" && args.empty()       ? "ErrorMessenger.CloseMe"

@@ -15,8 +15,10 @@ void HeadlessProcess::configure(ElementId id, std::string member, Variant value)
 
 Sorvanel& HeadlessProcess::create() {
     Hosted hosted;
-    hosted.container = std::make_unique<HeadlessContainer>(log, faults, clock_);
+    hosted.container = std::make_unique<HeadlessContainer>(log, faults, clock_, timers_, panels_.size());
     for (const Setting& s : settings_) hosted.container->model(s.id).configure(s.member, s.value);
+    // The timers start as the stored settings say, not as the element table does.
+    hosted.container->startTimers();
     hosted.panel = std::make_unique<Sorvanel>(module, hosted.container->elements());
     panels_.push_back(std::move(hosted));
     current_ = panels_.size() - 1;
@@ -33,7 +35,9 @@ void HeadlessProcess::select(int n) {
 
 HeadlessProcess::Hosted& HeadlessProcess::current() {
     if (panels_.empty()) throw std::logic_error("no panel has been created");
-    return panels_[current_];
+    Hosted& h = panels_[current_];
+    if (!h.panel) throw std::logic_error("panel " + std::to_string(current_ + 1) + " has been terminated");
+    return h;
 }
 
 Sorvanel& HeadlessProcess::panel() { return *current().panel; }
@@ -57,11 +61,13 @@ void HeadlessProcess::show() {
     current().panel->UserControl_Show();
 }
 
-void HeadlessProcess::terminate() {
+void HeadlessProcess::terminate(bool keepForDump) {
     Hosted& h = current();
     event("terminate");
     h.panel->UserControl_Terminate();
-    h.terminated = true;
+    if (keepForDump) h.kept = std::make_unique<const Kept>(Kept{fieldsJson(h), elementsJson(h)});
+    h.panel.reset();
+    h.container.reset();  // its timers leave the queue with it
 }
 
 void HeadlessProcess::press(std::int16_t key) {
@@ -76,29 +82,18 @@ void HeadlessProcess::release(std::int16_t key) {
 
 void HeadlessProcess::wait(std::int64_t ms) {
     const std::int64_t until = clock_ + ms;
-    constexpr ElementName Timers[] = {ElementName::TimerLappen, ElementName::Timer};
-    for (;;) {
-        // The earliest tick that is due by then; panels in creation order, timers in stored order.
-        Hosted* next = nullptr;
-        ElementName which{};
-        std::int64_t at = until + 1;
-        for (Hosted& h : panels_) {
-            if (h.terminated) continue;
-            for (ElementName t : Timers)
-                if (auto due = h.container->due(t); due && *due < at) {
-                    at = *due;
-                    next = &h;
-                    which = t;
-                }
-        }
-        if (!next) break;
-        clock_ = at;
+    while (const TimerQueue::Entry* next = timers_.first()) {
+        if (next->due > until) break;
+        const TimerQueue::Entry tick = *next;
+        const ElementName which = tick.slot == 0 ? ElementName::TimerLappen : ElementName::Timer;
+        Hosted& h = panels_[tick.panel];
+        clock_ = tick.due;
         Effect e{Effect::Kind::Tick, std::string(nameOf(which))};
-        e.time = at;
+        e.time = tick.due;
         log.add(std::move(e));
-        if (which == ElementName::TimerLappen) next->panel->TimerLappen_Timer();
-        else next->panel->Timer_Timer();
-        next->container->rescheduleAfterTick(which, at);
+        if (which == ElementName::TimerLappen) h.panel->TimerLappen_Timer();
+        else h.panel->Timer_Timer();
+        h.container->rescheduleAfterTick(which, tick.due);
     }
     clock_ = until;
 }
@@ -113,15 +108,11 @@ void HeadlessProcess::callRahmen(Variant x1, Variant y1, Variant x2, std::int16_
     current().panel->Rahmen(x1, y1, x2, y2);
 }
 
-std::string HeadlessProcess::dumpJson() {
+std::string HeadlessProcess::fieldsJson(Hosted& h) const {
     using json::number;
     using json::quote;
-    Hosted& h = current();
     const Sorvanel& p = *h.panel;
-    const ScreenMetrics& s = module.screen;
-    const IniStore& ini = module.ini;
-    std::string out = "{\"panel\":{";
-    out += "\"CountdownValue\":" + std::to_string(p.CountdownValue);
+    std::string out = "\"CountdownValue\":" + std::to_string(p.CountdownValue);
     out += ",\"WipeRadius\":" + std::to_string(p.WipeRadius);
     out += ",\"WipeAngle\":" + std::to_string(p.WipeAngle);
     out += ",\"WipeCenterX\":" + std::to_string(p.WipeCenterX);
@@ -132,19 +123,12 @@ std::string HeadlessProcess::dumpJson() {
     out += ",\"Width\":" + number(surface.currentWidth()) + ",\"Height\":" + number(surface.currentHeight());
     out += ",\"AutoRedraw\":" + std::string(surface.autoRedraw() ? "true" : "false");
     out += ",\"Picture\":" + quote(surface.picture() ? surface.picture()->fileName() : "");
-    out += "},\"ScreenMetrics\":{";
-    out += "\"Resolution\":" + std::to_string(s.Resolution) + ",\"ResolutionText\":" + quote(s.ResolutionText);
-    out += ",\"FactorX\":" + number(s.FactorX) + ",\"FactorY\":" + number(s.FactorY);
-    out += ",\"TwipsPerPixelX\":" + number(s.TwipsPerPixelX) + ",\"TwipsPerPixelY\":" + number(s.TwipsPerPixelY);
-    out += ",\"Arabic\":" + std::string(s.Arabic ? "true" : "false");
-    out += "},\"IniStore\":{";
-    out += "\"LineCount\":" + std::to_string(ini.LineCount);
-    out += ",\"IsOpen\":" + std::string(ini.IsOpen ? "true" : "false");
-    out += ",\"IsModified\":" + std::string(ini.IsModified ? "true" : "false");
-    out += ",\"FileName\":" + quote(ini.FileName);
-    out += "},\"ErrorReporter\":{\"ReportCount\":" + std::to_string(module.reporter.ReportCount);
-    out += ",\"Messenger\":" + std::string(module.reporter.Messenger ? "true" : "false");
-    out += "},\"elements\":{";
+    return out;
+}
+
+std::string HeadlessProcess::elementsJson(Hosted& h) const {
+    using json::quote;
+    std::string out;
     bool first = true;
     for (auto& e : h.container->elements()) {
         if (!first) out += ",";
@@ -168,6 +152,33 @@ std::string HeadlessProcess::dumpJson() {
         }
         out += "}";
     }
+    return out;
+}
+
+std::string HeadlessProcess::dumpJson() {
+    using json::number;
+    using json::quote;
+    if (panels_.empty()) throw std::logic_error("no panel has been created");
+    Hosted& h = panels_[current_];
+    if (!h.panel && !h.kept)
+        throw std::logic_error("panel " + std::to_string(current_ + 1) + " was terminated without keeping its state");
+    const ScreenMetrics& s = module.screen;
+    const IniStore& ini = module.ini;
+    // The module's part is read now: other panels may have changed it since a teardown.
+    std::string out = "{\"panel\":{" + (h.panel ? fieldsJson(h) : h.kept->fields);
+    out += "},\"ScreenMetrics\":{";
+    out += "\"Resolution\":" + std::to_string(s.Resolution) + ",\"ResolutionText\":" + quote(s.ResolutionText);
+    out += ",\"FactorX\":" + number(s.FactorX) + ",\"FactorY\":" + number(s.FactorY);
+    out += ",\"TwipsPerPixelX\":" + number(s.TwipsPerPixelX) + ",\"TwipsPerPixelY\":" + number(s.TwipsPerPixelY);
+    out += ",\"Arabic\":" + std::string(s.Arabic ? "true" : "false");
+    out += "},\"IniStore\":{";
+    out += "\"LineCount\":" + std::to_string(ini.LineCount);
+    out += ",\"IsOpen\":" + std::string(ini.IsOpen ? "true" : "false");
+    out += ",\"IsModified\":" + std::string(ini.IsModified ? "true" : "false");
+    out += ",\"FileName\":" + quote(ini.FileName);
+    out += "},\"ErrorReporter\":{\"ReportCount\":" + std::to_string(module.reporter.ReportCount);
+    out += ",\"Messenger\":" + std::string(module.reporter.Messenger ? "true" : "false");
+    out += "},\"elements\":{" + (h.panel ? elementsJson(h) : h.kept->elements);
     return out + "}}";
 }
 

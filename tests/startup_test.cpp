@@ -241,8 +241,8 @@ TEST_F(Startup, TeardownWhileTheExitKeyIsHeldStopsBothTimers) {
     process.create();
     process.press(11);
     process.terminate();
-    EXPECT_FALSE(element(ElementName::Timer).enabled());
-    EXPECT_FALSE(element(ElementName::TimerLappen).enabled());
+    EXPECT_EQ(writes("Timer.Enabled").back(), Variant(false));
+    EXPECT_EQ(writes("TimerLappen.Enabled").back(), Variant(false));
     process.wait(10000);
     EXPECT_TRUE(process.log.of(Effect::Kind::Tick).empty());
     EXPECT_TRUE(process.platform.executed.empty());

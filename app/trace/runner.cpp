@@ -33,7 +33,7 @@ void apply(HeadlessProcess& p, const Action& action) {
                    [&](const SelectPanel& d) { p.select(d.number); },
                    [&](const Resize& d) { p.resize(d.width, d.height); },
                    [&](const Show&) { p.show(); },
-                   [&](const Terminate&) { p.terminate(); },
+                   [&](const Terminate& d) { p.terminate(d.dumpedLater); },
                    [&](const Wait& d) { p.wait(d.ms); },
                    [&](const Press& d) { p.press(d.key); },
                    [&](const Release& d) { p.release(d.key); },
@@ -79,6 +79,8 @@ std::string ShownNames::operator()(std::string line) const {
 
 void runScenario(const std::vector<Directive>& directives, std::ostream& out, const ShownNames& shown) {
     HeadlessProcess process;
+    // Each effect is written as it happens and then forgotten: a wait of any length holds no more.
+    process.log.keep = false;
     process.log.onAdd = [&](const Effect& e) { out << shown(e.toJson()) << '\n'; };
     for (const Directive& d : directives) {
         try {
@@ -87,8 +89,6 @@ void runScenario(const std::vector<Directive>& directives, std::ostream& out, co
             out.flush();
             throw RunStopped(d.line, e.what());
         }
-        // Everything is printed already; keeping it would only grow with every wait.
-        process.log.clear();
         out.flush();
     }
 }

@@ -216,6 +216,7 @@ Fail fault(std::string_view rest) {
 // The panels the events so far have created, to refuse an event no panel could take.
 struct Panels {
     std::vector<bool> terminated;
+    std::vector<std::size_t> terminatedBy;  // the directive that terminated each panel
     std::size_t current = 0;
     std::vector<int> settingsWaiting;  // lines of stored settings since the last create
 
@@ -282,6 +283,7 @@ Action parseLine(std::string_view line, const std::filesystem::path& folder, Pan
     if (keyword == "create") {
         noMore(rest, "create");
         panels.terminated.push_back(false);
+        panels.terminatedBy.push_back(0);
         panels.current = panels.terminated.size() - 1;
         panels.settingsWaiting.clear();
         return Create{};
@@ -379,7 +381,12 @@ Scenario parseScenario(std::string_view text, const std::filesystem::path& folde
         try {
             Action action = parseLine(line, folder, panels);
             if (std::holds_alternative<Set>(action)) panels.settingsWaiting.push_back(number);
+            const bool terminates = std::holds_alternative<Terminate>(action);
+            const bool dumpsTerminated = std::holds_alternative<Dump>(action) && panels.terminated[panels.current];
             scenario.directives.push_back({number, std::move(action)});
+            if (terminates) panels.terminatedBy[panels.current] = scenario.directives.size() - 1;
+            if (dumpsTerminated)
+                std::get<Terminate>(scenario.directives[panels.terminatedBy[panels.current]].action).dumpedLater = true;
         } catch (const Refusal& r) {
             scenario.errors.push_back({number, r.message});
         }

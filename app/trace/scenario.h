@@ -49,7 +49,9 @@ struct Resize {
     float width, height;
 };
 struct Show {};
-struct Terminate {};
+struct Terminate {
+    bool dumpedLater = false;  // a later dump shows the panel, so its state is kept
+};
 struct Wait {
     std::int64_t ms;
 };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "automation/variant.h"
 #include "headless/json.h"
@@ -260,6 +261,30 @@ TEST_F(ScenarioFolder, CommentsBlankLinesCarriageReturnsAndAByteOrderMarkAreIgno
     EXPECT_EQ(s.directives[0].line, 3);
     EXPECT_EQ(describe(s.directives[1].action), "param [a b] Text \"x\"");
     EXPECT_EQ(s.directives[2].line, 6);
+}
+
+TEST_F(ScenarioFolder, ATerminateKeepsThePanelsStateOnlyWhenALaterDumpShowsIt) {
+    struct Case {
+        const char* text;
+        std::vector<bool> kept;  // for each terminate in order
+    };
+    const Case cases[] = {
+        {"create\nterminate\n", {false}},
+        {"create\nterminate\ndump\n", {true}},
+        {"create\ndump\nterminate\n", {false}},
+        {"create\nterminate\ncreate\ndump\n", {false}},  // the dump shows the new panel
+        {"create\ncreate\npanel 1\nterminate\npanel 2\ndump\nwait 100\npanel 1\ndump\n", {true}},
+        {"create\ncreate\nterminate\npanel 1\nterminate\npanel 2\ndump\n", {true, false}},  // 2, then 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Scenario s = parse(c.text);
+        ASSERT_TRUE(s.errors.empty()) << s.errors[0].message;
+        std::vector<bool> kept;
+        for (const Directive& d : s.directives)
+            if (const Terminate* t = std::get_if<Terminate>(&d.action)) kept.push_back(t->dumpedLater);
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST_F(ScenarioFolder, ASelectedPanelThatLivesTakesEventsAfterAnotherWasTerminated) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -226,6 +228,69 @@ TEST_F(ScenarioFile, AFailedCallIsPrintedWithItsNumberAndReported) {
     EXPECT_EQ(r.lines[call + 1], "{\"create\":\"ErrorMessenger\"}");
     EXPECT_EQ(r.lines[call + 2].rfind("{\"call\":\"ErrorMessenger.ErrMessage\",\"args\":[70,", 0), 0u) << r.lines[call + 2];
     EXPECT_NE(r.lines[call + 2].find("\"Timer_Timer\",true]"), std::string::npos) << r.lines[call + 2];
+}
+
+// The times of one timer's ticks in a trace.
+std::vector<std::int64_t> tickTimes(const Output& r, const std::string& timer) {
+    const std::string prefix = "{\"tick\":\"" + timer + "\",\"t\":";
+    std::vector<std::int64_t> times;
+    for (const std::string& l : r.lines)
+        if (l.rfind(prefix, 0) == 0) times.push_back(std::stoll(l.substr(prefix.size())));
+    return times;
+}
+
+TEST_F(ScenarioFile, TimersTickAsTheirStoredSettingsSayFromTheStart) {
+    struct Case {
+        const char* timer;
+        int interval;
+        bool enabled;
+        bool pressAt500;  // key 11 enables the countdown timer at 500 ms
+        std::size_t ticks;
+        std::int64_t first, last;
+    };
+    const Case cases[] = {
+        // Over 2500 ms from the panel's creation.
+        {"TimerLappen", -10, true, false, 0, 0, 0},
+        {"TimerLappen", 0, true, false, 0, 0, 0},
+        {"TimerLappen", 1, true, false, 2500, 1, 2500},
+        {"TimerLappen", 100, true, false, 25, 100, 2500},
+        {"TimerLappen", 1000, true, false, 2, 1000, 2000},
+        {"TimerLappen", -10, false, false, 0, 0, 0},
+        {"TimerLappen", 0, false, false, 0, 0, 0},
+        {"TimerLappen", 1, false, false, 0, 0, 0},
+        {"TimerLappen", 100, false, false, 0, 0, 0},
+        {"TimerLappen", 1000, false, false, 0, 0, 0},
+        // Enabled at run time: the first tick one interval later.
+        {"Timer", 1000, false, true, 2, 1500, 2500},
+        {"Timer", 250, false, true, 8, 750, 2500},
+        {"Timer", 0, false, true, 0, 0, 0},
+        {"Timer", -10, false, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string settings = "set " + std::string(c.timer) + ".Interval = " + std::to_string(c.interval) +
+                                     "\nset " + c.timer + ".Enabled = " + (c.enabled ? "true" : "false") + "\n";
+        SCOPED_TRACE(settings + (c.pressAt500 ? "press 11 at 500 ms" : ""));
+        Output r = run(settings + "create\n" + (c.pressAt500 ? "wait 500\npress 11\nwait 2000\n" : "wait 2500\n"));
+        ASSERT_EQ(r.status, 0) << r.errors;
+        const std::vector<std::int64_t> times = tickTimes(r, c.timer);
+        ASSERT_EQ(times.size(), c.ticks);
+        if (times.empty()) continue;
+        EXPECT_EQ(times.front(), c.first);
+        EXPECT_EQ(times.back(), c.last);
+        EXPECT_TRUE(std::adjacent_find(times.begin(), times.end(), std::greater_equal<>()) == times.end())
+            << "the clock went back or stood still";
+    }
+}
+
+TEST_F(ScenarioFile, ADumpAfterATeardownShowsThePanelAsItWasLeftAndTheModuleAsItIsNow) {
+    Output r = run("param Ch-1.intern<.aktuelle_maschine> = 4\ncreate\nterminate\ncreate\n"
+                   "fail put Lappen.Left\nwait 100\npanel 1\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string& dump = r.lines.back();
+    EXPECT_NE(dump.find("\"MachineNumber\":4"), std::string::npos) << dump;
+    // The teardown stopped both timers; the failure came later, from the second panel.
+    EXPECT_NE(dump.find("\"TimerLappen\":{\"Enabled\":false"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"ErrorReporter\":{\"ReportCount\":1,"), std::string::npos) << dump;
 }
 
 TEST_F(ScenarioFile, ATerminatedPanelTicksNoMoreWhileTheOtherGoesOn) {
