@@ -127,11 +127,17 @@ void checkWritable(const std::string& fileName) {
     file.cancelWriting();
 }
 
+bool given(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
 // What Qt says on its own: its noise is dropped, and a display it cannot open
 // becomes one line and exit status 2 instead of an abort.
 struct QtMessages {
     QtMessageHandler next = nullptr;
     std::ostream* err = nullptr;
+    std::string program = "sorvanel";
     std::mutex lock;
     bool starting = false;     // QApplication is being made
     QStringList held;          // Qt's complaints while it looks for a platform
@@ -171,7 +177,7 @@ std::string displayOf(const QString& platform) {
         line = "Qt has no platform \"" + qtMessages.notFound.join(QLatin1String("\", \"")).toStdString() +
                "\" (QT_QPA_PLATFORM); --offscreen runs without a display";
     }
-    *qtMessages.err << "sorvanel: " << line << std::endl;
+    *qtMessages.err << qtMessages.program << ": " << line << std::endl;
     std::_Exit(2);
 }
 
@@ -208,6 +214,34 @@ QByteArray offscreenPlatform(QTemporaryFile& config) {
     config.flush();
     return "offscreen:configfile=" + QFile::encodeName(config.fileName());
 }
+
+}  // namespace
+
+QtStart::QtStart(bool offscreen, std::string program, std::ostream& err)
+    : config_(std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")))) {
+    offscreen_ = offscreen || (!given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM"));
+    if (offscreen_) qputenv("QT_QPA_PLATFORM", offscreenPlatform(*config_));
+    else if (!given("DISPLAY") && !given("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "wayland");
+    // The panel paints with the raster engine into shared memory: without Qt's EGL buffer
+    // integration on Wayland, which Qt cannot load by a name it does not know, the program
+    // does not map Mesa and LLVM (about 60 MB resident) for nothing.
+    if (!given("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    qtMessages.err = &err;
+    qtMessages.program = std::move(program);
+    qtMessages.next = qInstallMessageHandler(filterQtMessages);
+    qtMessages.starting = true;
+}
+
+void QtStart::started() {
+    std::lock_guard<std::mutex> guard(qtMessages.lock);
+    // Qt fell back to another platform: what it said about the first one still holds.
+    for (const QString& line : std::exchange(qtMessages.held, {})) std::fprintf(stderr, "%s\n", qPrintable(line));
+    qtMessages.starting = false;
+}
+
+QtStart::~QtStart() { qInstallMessageHandler(qtMessages.next); }
+
+namespace {
 
 // The resolution the host's parameters ask for; none where they give none or one
 // the panel cannot read, which reports it itself.
@@ -256,11 +290,6 @@ std::string frameName(const std::string& folder, int n) {
     return (fs::path(folder) / name.str()).string();
 }
 
-bool given(const char* variable) {
-    const char* v = std::getenv(variable);
-    return v && *v;
-}
-
 }  // namespace
 
 int runProgram(const fs::path& programFile, const std::vector<std::string>& arguments, std::ostream& out,
@@ -288,32 +317,12 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
         return 2;
     }
 
-    QTemporaryFile offscreenConfig(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")));
-    if (c.offscreen || (!given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM")))
-        qputenv("QT_QPA_PLATFORM", offscreenPlatform(offscreenConfig));
-    else if (!given("DISPLAY") && !given("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "wayland");
-    // The panel paints with the raster engine into shared memory: without Qt's EGL buffer
-    // integration on Wayland, which Qt cannot load by a name it does not know, the program
-    // does not map Mesa and LLVM (about 60 MB resident) for nothing.
-    if (!given("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
-    qtMessages.err = &err;
-    qtMessages.next = qInstallMessageHandler(filterQtMessages);
-    struct Restore {
-        ~Restore() { qInstallMessageHandler(qtMessages.next); }
-    } restore;
-
+    QtStart qt(c.offscreen, "sorvanel", err);
     int argc = 1;
     std::string name = programFile.filename().string();
     char* argv[] = {name.data(), nullptr};
-    qtMessages.starting = true;
     QApplication application(argc, argv);
-    {
-        std::lock_guard<std::mutex> guard(qtMessages.lock);
-        // Qt fell back to another platform: what it said about the first one still holds.
-        for (const QString& line : std::exchange(qtMessages.held, {})) std::fprintf(stderr, "%s\n", qPrintable(line));
-        qtMessages.starting = false;
-    }
+    qt.started();
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sorvanel"));
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QTemporaryFile>
 #include <QWidget>
 
 #include "app/sorvanel/command_line.h"
@@ -31,6 +32,26 @@ std::filesystem::path defaultTree(const std::filesystem::path& programFile);
 // The host the command line describes; fails with a SetupError before any window opens.
 std::unique_ptr<DefaultHost> makeHost(const CommandLine& commandLine, const std::filesystem::path& programFile,
                                       std::ostream& out, std::ostream& err);
+
+// Qt's platform chosen as the program chooses it, before the application is made:
+// offscreen where asked or where there is no display (with the program's own screen of
+// 1280 × 1024), Wayland where only WAYLAND_DISPLAY is set. Qt's noise is kept off
+// standard error, and a display Qt cannot open ends the program with one line and exit
+// status 2. It lives as long as the application.
+class QtStart {
+public:
+    QtStart(bool offscreen, std::string program, std::ostream& err);
+    ~QtStart();
+    QtStart(const QtStart&) = delete;
+    QtStart& operator=(const QtStart&) = delete;
+    bool offscreen() const { return offscreen_; }
+    // Once the application is made.
+    void started();
+
+private:
+    std::unique_ptr<QTemporaryFile> config_;  // the offscreen screen, read while the application is made
+    bool offscreen_ = false;
+};
 
 // The host's screen: one panel, in a window of its size or on the whole screen.
 class PanelWindow : public QWidget {

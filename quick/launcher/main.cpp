@@ -15,7 +15,6 @@
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTimer>
 
 #include "app/sorvanel/command_line.h"
@@ -34,15 +33,6 @@ namespace {
 bool given(const char* variable) {
     const char* v = std::getenv(variable);
     return v && *v;
-}
-
-// Qt's offscreen platform with one screen of 1280 × 1024 at 96 dpi and no window frames, as sorvanel has it.
-QByteArray offscreenPlatform(QTemporaryFile& config) {
-    if (!config.open()) return "offscreen";
-    config.write(R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}], "windowFrameMargins": false})");
-    config.flush();
-    return "offscreen:configfile=" + QFile::encodeName(config.fileName());
 }
 
 QVariant qmlValue(const Variant& v) {
@@ -98,20 +88,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    QTemporaryFile offscreenConfig(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")));
-    const bool offscreen = c.offscreen || (!given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM"));
-    if (offscreen) {
-        qputenv("QT_QPA_PLATFORM", offscreenPlatform(offscreenConfig));
-        // Nobody sees it: the software scene graph needs no graphics stack.
-        if (!given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
-    } else if (!given("DISPLAY") && !given("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
-    }
+    app::QtStart qt(c.offscreen, "sorvanel-quick", err);
+    // Nobody sees it offscreen: the software scene graph needs no graphics stack.
+    if (qt.offscreen() && !given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     int qtArgc = 1;
     std::string name = self.filename().string();
     char* qtArgv[] = {name.data(), nullptr};
     // The screen fit measures a window's frame with a widget.
     QApplication application(qtArgc, qtArgv);
+    qt.started();
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
     const bool headless = qt::unattended();
     if (headless && !c.seconds) c.seconds = 2;
