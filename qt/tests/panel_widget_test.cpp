@@ -1,4 +1,5 @@
 // The panel on Qt's offscreen platform: what it draws, where, and what input does.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPointingDevice>
@@ -435,6 +436,48 @@ void PanelWidgetTest::timersTickByThemselves() {
     QTRY_VERIFY_WITH_TIMEOUT(w.panel().WipeAngle != 1000, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(w.panel().WipeAngle > 180, 5000);
     QVERIFY(w.elementShown(Cloth));
+}
+
+void PanelWidgetTest::timerTicksByItsSettings_data() {
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("quietMs");  // no tick this long after it was enabled
+    QTest::addColumn<int>("tickMs");   // and a tick within this long; 0: none
+    for (bool enabled : {true, false}) {
+        const char* state = enabled ? "enabled" : "disabled";
+        QTest::addRow("-10 ms, %s", state) << -10 << enabled << 1000 << 0;
+        QTest::addRow("0 ms, %s", state) << 0 << enabled << 1000 << 0;
+        QTest::addRow("1 ms, %s", state) << 1 << enabled << (enabled ? 0 : 1000) << (enabled ? 1000 : 0);
+        QTest::addRow("100 ms, %s", state) << 100 << enabled << (enabled ? 50 : 1000) << (enabled ? 1000 : 0);
+        QTest::addRow("1000 ms, %s", state) << 1000 << enabled << (enabled ? 500 : 1000) << (enabled ? 3000 : 0);
+    }
+}
+
+// A timer of the panel on Qt's own timers: it ticks only when enabled with an interval over
+// 0, and first one interval after it was enabled.
+void PanelWidgetTest::timerTicksByItsSettings() {
+    QFETCH(int, interval);
+    QFETCH(bool, enabled);
+    QFETCH(int, quietMs);
+    QFETCH(int, tickMs);
+    Process p(at(1024));
+    PanelWidget w(p.module, p.host, nullptr, PanelOptions{true});
+    ElementModel& timer = w.model({ElementName::TimerLappen});
+    timer.assign(Member::Enabled, -1, false);
+    int ticks = 0;
+    QElapsedTimer clock;
+    qint64 firstTick = -1;
+    w.afterTick = [&](ElementName name) {
+        if (name != ElementName::TimerLappen) return;
+        if (ticks++ == 0) firstTick = clock.elapsed();
+    };
+    timer.assign(Member::Interval, -1, std::int32_t{interval});
+    clock.start();
+    timer.assign(Member::Enabled, -1, enabled);
+    if (quietMs > 0) QTest::qWait(quietMs);
+    QVERIFY2(ticks == 0 || firstTick >= quietMs, qPrintable(QString("first tick after %1 ms").arg(firstTick)));
+    if (tickMs > 0) QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, tickMs);
+    QCOMPARE(ticks > 0, tickMs > 0);
 }
 
 void PanelWidgetTest::elementsAsThePanelReachesThem() {

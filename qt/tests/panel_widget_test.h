@@ -25,6 +25,8 @@ private slots:
     void containerResizeIsUndone();
     void drawingWithoutPersistenceLastsUntilRepainted();
     void timersTickByThemselves();
+    void timerTicksByItsSettings_data();
+    void timerTicksByItsSettings();
     void elementsAsThePanelReachesThem();
 
 private:
