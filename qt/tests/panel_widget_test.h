@@ -13,6 +13,8 @@ private slots:
     void pictureBackground_data();
     void pictureBackground();
     void missingPictureLeavesPlainBackColour();
+    void picturesLargerThanShown_data();
+    void picturesLargerThanShown();
     void pictureFiles_data();
     void pictureFiles();
     void clothMovesAndBubblesDisappearInOrder();
