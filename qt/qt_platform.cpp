@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "automation/failure.h"
+#include "hosts/picture_header.h"
 #include "panel/element_table.h"
 #include "platform/pixels.h"
 #include "platform/std_files.h"

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTouchEvent>
 
+#include "hosts/picture_header.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
