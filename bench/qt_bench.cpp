@@ -182,8 +182,9 @@ struct Run {
 
 // Runs the program to its end with this environment; the server's CPU is read just before it
 // starts and just after it ends.
-Run runProgram(const std::vector<std::string>& arguments, const QProcessEnvironment& environment, pid_t server) {
-    std::vector<std::string> args{SORVANEL_PROGRAM};
+Run runProgram(const char* program, const std::vector<std::string>& arguments, const QProcessEnvironment& environment,
+               pid_t server) {
+    std::vector<std::string> args{program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env;
     for (const QString& v : environment.toStringList()) env.push_back(v.toStdString());
@@ -227,7 +228,11 @@ Run runProgram(const std::vector<std::string>& arguments, const QProcessEnvironm
     return r;
 }
 
-enum class Mode { Offscreen, X11, Wayland, WaylandNoop };
+#ifndef SORVANEL_QUICK
+#define SORVANEL_QUICK nullptr  // built without Qt Quick
+#endif
+
+enum class Mode { Offscreen, X11, Wayland, WaylandNoop, QuickOffscreen };
 
 struct ModeInfo {
     Mode mode;
@@ -246,6 +251,7 @@ const ModeInfo modes[] = {
     {Mode::X11, "x11", "X: Xvfb 1280 x 1024, a window, no window manager", "Xvfb", 0.6},
     {Mode::Wayland, "wayland", "Wayland: weston headless 1280 x 1024 (pixman), --fullscreen", "weston", 0.6},
     {Mode::WaylandNoop, "wayland-noop", "Wayland: the same, weston's default (noop) renderer", "weston", 0.6},
+    {Mode::QuickOffscreen, "quick-offscreen", "offscreen: sorvanel-quick --offscreen, software scene graph", nullptr, 0.3},
 };
 
 struct Pair {  // a short and a long run
@@ -256,17 +262,22 @@ struct Pair {  // a short and a long run
 std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double longSeconds, std::string& why) {
     Run runs[2];
     const double lengths[2] = {shortSeconds, longSeconds};
+    if (m.mode == Mode::QuickOffscreen && SORVANEL_QUICK == nullptr) {
+        why = "sorvanel-quick is not built (Debian package qt6-declarative-dev)";
+        return std::nullopt;
+    }
     for (int i = 0; i < 2; ++i) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%g", lengths[i]);
         std::vector<std::string> arguments{"--resolution", "1280", "--seconds", seconds};
-        if (m.mode == Mode::Offscreen) {
+        if (m.mode == Mode::Offscreen || m.mode == Mode::QuickOffscreen) {
             const std::string shot = (std::filesystem::temp_directory_path() /
                                       ("sorvanel-qt-bench-" + std::to_string(getpid()) + ".png"))
                                          .string();
             arguments.insert(arguments.begin(), "--offscreen");
             arguments.insert(arguments.end(), {"--screenshot", shot});
-            runs[i] = runProgram(arguments, QProcessEnvironment::systemEnvironment(), 0);
+            runs[i] = runProgram(m.mode == Mode::QuickOffscreen ? SORVANEL_QUICK : SORVANEL_PROGRAM, arguments,
+                                 QProcessEnvironment::systemEnvironment(), 0);
             std::filesystem::remove(shot);
         } else {
             test::ServerSettings settings;
@@ -279,7 +290,8 @@ std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double l
                 return std::nullopt;
             }
             if (settings.kind == ServerKind::Wayland) arguments.push_back("--fullscreen");
-            runs[i] = runProgram(arguments, server.clientEnvironment(), static_cast<pid_t>(server.processId()));
+            runs[i] = runProgram(SORVANEL_PROGRAM, arguments, server.clientEnvironment(),
+                                 static_cast<pid_t>(server.processId()));
         }
         if (!runs[i].ok) {
             why = "sorvanel failed: " + runs[i].err;
@@ -330,7 +342,7 @@ int main(int argc, char** argv) {
         } else if (named != std::end(modes)) {
             chosen.push_back(named);
         } else {
-            std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop]\n");
+            std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] [quick-offscreen]\n");
             return 2;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "automation/failure.h"
 #include "automation/text.h"
@@ -32,23 +33,47 @@ std::optional<IndexString> parseIndexString(std::string_view text) {
 
 std::string languageTableName(std::string_view module) { return "Language\\" + std::string(module) + ".lang"; }
 
-std::optional<std::string> tableEntry(std::string_view table, std::string_view section, std::string_view entry) {
+TableLookUp lookUpEntry(std::string_view table, std::string_view section, std::string_view entry) {
     if (table.starts_with(ByteOrderMark)) table.remove_prefix(ByteOrderMark.size());
     const std::string header = upperCase("[" + std::string(section) + "]");
     const std::string name = upperCase(entry);
     bool inSection = false;
     for (std::size_t start = 0; start < table.size();) {
         const std::string_view line = takeLine(table, start);
-        if (line.starts_with('[')) {
+        const bool tooLong = line.size() > MaxTableLineBytes;
+        if (line.starts_with('[') && !tooLong) {
             inSection = upperCase(line) == header;
             continue;
         }
         const std::size_t equals = line.find('=');
         // A line without a name before its "=" is no entry.
         if (!inSection || equals == 0 || equals == std::string_view::npos) continue;
-        if (upperCase(line.substr(0, equals)) == name) return std::string(line.substr(equals + 1));
+        if (tooLong && equals > MaxTableLineBytes) continue;
+        if (upperCase(line.substr(0, equals)) != name) continue;
+        if (tooLong) return {std::nullopt, true};
+        return {std::string(line.substr(equals + 1)), false};
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<std::string> tableEntry(std::string_view table, std::string_view section, std::string_view entry) {
+    return lookUpEntry(table, section, entry).text;
+}
+
+void TableBytes::append(std::string_view chunk) {
+    // Room for a byte order mark and a CR besides the longest line, so that what is kept of a
+    // longer line is still longer than the longest.
+    constexpr std::size_t Kept = MaxTableLineBytes + ByteOrderMark.size() + 2;
+    while (!chunk.empty()) {
+        const std::size_t end = chunk.find('\n');
+        const std::size_t length = end == std::string_view::npos ? chunk.size() : end;
+        if (lineLength_ < Kept) bytes_.append(chunk.substr(0, std::min(length, Kept - lineLength_)));
+        lineLength_ += length;
+        if (end == std::string_view::npos) return;
+        bytes_ += '\n';
+        lineLength_ = 0;
+        chunk.remove_prefix(end + 1);
+    }
 }
 
 FoundTable findTable(HostService& service, const std::string& tableName) {
@@ -56,10 +81,10 @@ FoundTable findTable(HostService& service, const std::string& tableName) {
     try {
         found.fileName = service.ResolveFileName(tableName);
         const std::unique_ptr<InputFile> file = openStdFileForReading(found.fileName);
-        std::string bytes;
+        TableBytes bytes;
         char buffer[4096];
-        for (std::size_t n; (n = file->read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-        found.bytes = std::move(bytes);
+        for (std::size_t n; (n = file->read(buffer, sizeof buffer)) > 0;) bytes.append({buffer, n});
+        found.bytes = bytes.take();
     } catch (const Failure&) {
         // A name the tree refuses, a file that is not there or is no regular file: no table.
     }
@@ -85,18 +110,31 @@ std::string languageText(std::string_view indexString, std::string_view language
         say("no language table " + table.fileName + ": " + shown + " is shown as it is");
         return std::string(indexString);
     }
-    if (std::optional<std::string> text = tableEntry(*table.bytes, language, index->entry)) return *text;
-    const std::string asked = "language \"" + std::string(language) + "\"";
+    const TableLookUp asked = lookUpEntry(*table.bytes, language, index->entry);
+    if (asked.text) return *asked.text;
+    // The languages whose entry was there on a line too long to be one.
+    std::vector<std::string> tooLong;
+    if (asked.tooLong) tooLong.emplace_back(language);
+    auto why = [&](bool oneLanguage) -> std::string {
+        const std::string over = " over " + std::to_string(MaxTableLineBytes) + " bytes)";
+        if (tooLong.empty()) return {};
+        if (oneLanguage) return " (its line is" + over;
+        if (tooLong.size() == 1) return " (the line of " + tooLong[0] + " is" + over;
+        return " (the lines of " + tooLong[0] + " and " + tooLong[1] + " are" + over;
+    };
+    const std::string where = " no text for " + shown + " in " + table.fileName;
+    const std::string askedName = "language \"" + std::string(language) + "\"";
     if (language != FallbackLanguage) {
-        if (std::optional<std::string> text = tableEntry(*table.bytes, FallbackLanguage, index->entry)) {
-            say(asked + " has no text for " + shown + " in " + table.fileName + ": it is shown in " +
-                std::string(FallbackLanguage));
-            return *text;
+        const TableLookUp fallback = lookUpEntry(*table.bytes, FallbackLanguage, index->entry);
+        if (fallback.text) {
+            say(askedName + " has" + where + why(true) + ": it is shown in " + std::string(FallbackLanguage));
+            return *fallback.text;
         }
+        if (fallback.tooLong) tooLong.emplace_back(FallbackLanguage);
+        say(askedName + " and " + std::string(FallbackLanguage) + " have" + where + why(false) + ": it is shown as it is");
+    } else {
+        say(askedName + " has" + where + why(true) + ": it is shown as it is");
     }
-    const std::string who = language != FallbackLanguage ? asked + " and " + std::string(FallbackLanguage) + " have"
-                                                         : asked + " has";
-    say(who + " no text for " + shown + " in " + table.fileName + ": it is shown as it is");
     return std::string(indexString);
 }
 

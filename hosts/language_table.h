@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,10 +24,34 @@ std::optional<IndexString> parseIndexString(std::string_view text);
 // The name the host resolves for a module's table: "Language\Sorvanel.lang".
 std::string languageTableName(std::string_view module);
 
+// The longest line a table may have, in bytes without its line end. A longer line is no line
+// of the table, neither a section's header nor an entry: an entry on such a line is missing.
+inline constexpr std::size_t MaxTableLineBytes = 4096;
+
+// What a look-up of one entry found: its text, or nothing; tooLong when its line is over
+// MaxTableLineBytes, which leaves the entry missing.
+struct TableLookUp {
+    std::optional<std::string> text;
+    bool tooLong = false;
+};
+
 // The text after "=" of entry in section, as it stands; nothing when the section or the
 // entry is missing. Lines end in CR LF or LF, the table may start with a byte-order mark,
 // and section and entry names are compared without regard to case.
+TableLookUp lookUpEntry(std::string_view table, std::string_view section, std::string_view entry);
 std::optional<std::string> tableEntry(std::string_view table, std::string_view section, std::string_view entry);
+
+// A table's bytes gathered as they are read, keeping of a line over MaxTableLineBytes only
+// enough to tell that it is one: a line of 50 MB costs a few kilobytes, not 50 MB.
+class TableBytes {
+public:
+    void append(std::string_view chunk);
+    std::string take() { return std::move(bytes_); }
+
+private:
+    std::string bytes_;
+    std::size_t lineLength_ = 0;  // what the line being read holds so far, line end and all
+};
 
 // The language a label falls back to when the table has no text in the host's language.
 inline constexpr std::string_view FallbackLanguage = "en";
@@ -53,7 +78,8 @@ FoundTable findTable(HostService& service, const std::string& tableName);
 // The text that an index string stands for in the host's language. Where the table has no
 // such entry in the host's language it is the entry in the fallback language, en; the
 // index string itself when it is none, or its table or the entry in both languages cannot
-// be had. Each fallback is said through warn, naming the language and the table.
+// be had. Each fallback is said through warn, once, naming the language and the table, and why
+// where an entry's line is too long.
 std::string languageText(std::string_view indexString, std::string_view language, const TableFinder& find,
                          const Warn& warn);
 

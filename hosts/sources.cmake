@@ -6,5 +6,6 @@ set(SORVANEL_HOSTS_SOURCES
   font_class.cpp
   language_table.cpp
   map_parameter_service.cpp
+  picture_header.cpp
   tree_host_service.cpp
 )

@@ -8,7 +8,7 @@
 
 namespace sorvanel::qt {
 
-QImage readImageFile(const std::string& fileName) {
+QImage readImageFile(const std::string& fileName, QSize largest, QSize kept) {
     FileDescriptor descriptor;
     try {
         descriptor = openRegularFile(fileName);
@@ -23,6 +23,11 @@ QImage readImageFile(const std::string& fileName) {
     // Opened by its descriptor the file has no name: its content says what picture it is,
     // as it did for a name whose extension was not the picture's.
     QImageReader reader(&file);
+    const QSize claimed = reader.size();
+    if (!claimed.isValid()) throw failure(err::InvalidPicture);
+    if (claimed.width() > largest.width() || claimed.height() > largest.height()) throw failure(err::OutOfMemory);
+    if (kept.isValid() && (claimed.width() > kept.width() || claimed.height() > kept.height()))
+        reader.setClipRect(QRect(QPoint(0, 0), claimed.boundedTo(kept)));
     QImage image = reader.read();
     if (image.isNull()) throw failure(err::InvalidPicture);
     // Palette and RLE bitmaps are drawn much faster once converted.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QImage>
+#include <QSize>
 
 #include "platform/platform.h"
 
@@ -20,9 +21,12 @@ private:
     QImage image_;
 };
 
-// Reads a bitmap, GIF, PNG or JPEG file; fails with "File not found" when there is
-// no such regular file (a FIFO, a device or a folder of that name is never waited on)
-// and with "Invalid picture" when it holds no picture Qt can read.
-QImage readImageFile(const std::string& fileName);
+// Reads a bitmap, GIF, PNG or JPEG file; fails with "File not found" when there is no such
+// regular file (a FIFO, a device or a folder of that name is never waited on), with "Invalid
+// picture" when it holds no picture Qt can read or its header tells no size, and with "Out of
+// memory" when the header claims a picture wider or higher than largest (hosts/picture_header.h:
+// a few times as large as it is shown), before anything of it is decoded. Where kept is given,
+// no more of the picture than that, from its top left corner, is kept (for JPEG, decoded).
+QImage readImageFile(const std::string& fileName, QSize largest, QSize kept = QSize());
 
 }  // namespace sorvanel::qt

@@ -35,7 +35,8 @@ bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
 }  // namespace
 
 PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
-    : QWidget(parent), module_(module), host_(host), options_(options), twipsPerPixelX_(TwipsPerPixel),
+    : QWidget(parent), module_(module), host_(host), qtPlatform_(dynamic_cast<QtPlatform*>(&module.platform)),
+      options_(options), twipsPerPixelX_(TwipsPerPixel),
       twipsPerPixelY_(TwipsPerPixel), elements_(this, this), artwork_(std::make_unique<ArtworkCache>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);

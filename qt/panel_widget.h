@@ -16,6 +16,7 @@
 #include "platform/element_set.h"
 #include "platform/surface_model.h"
 #include "qt/host.h"
+#include "qt/qt_platform.h"
 
 namespace sorvanel::qt {
 
@@ -99,6 +100,7 @@ private:
     // Runs an event procedure of the panel and brings the screen up to date.
     template <class F> void run(F&& procedure) {
         lastRepaint_ = QRegion();
+        const QtPlatform::BackgroundOf background(qtPlatform_, elements_.surfaceModel());
         procedure();
         refresh();
     }
@@ -116,6 +118,7 @@ private:
 
     Module& module_;
     QtHost& host_;
+    QtPlatform* qtPlatform_;  // the module's platform, where it is Qt's
     PanelOptions options_;
     float twipsPerPixelX_, twipsPerPixelY_;
     ElementSet elements_;

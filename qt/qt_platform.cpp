@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include "automation/failure.h"
+#include "hosts/picture_header.h"
+#include "panel/element_table.h"
+#include "platform/pixels.h"
 #include "platform/std_files.h"
 #include "qt/image_file.h"
 
@@ -49,8 +52,20 @@ void QtPlatform::messageBox(const std::string& text) {
     box.exec();
 }
 
+QSize QtPlatform::backgroundSize() const {
+    QSize size;
+    if (background_)
+        size = QSize(pixelEdge(background_->currentWidth(), TwipsPerPixel), pixelEdge(background_->currentHeight(), TwipsPerPixel));
+    if (size.isEmpty())
+        size = QSize(pixelEdge(panel_design::Width, TwipsPerPixel), pixelEdge(panel_design::Height, TwipsPerPixel));
+    return size;
+}
+
 PictureRef QtPlatform::loadPicture(const std::string& fileName) {
-    return std::make_shared<QtPicture>(fileName, readImageFile(fileName));
+    // The panel draws its background unscaled from its top left corner: what lies beyond
+    // its size is never seen.
+    const QSize shown = backgroundSize();
+    return std::make_shared<QtPicture>(fileName, readImageFile(fileName, shown * BackgroundScaleLimit, shown));
 }
 
 std::unique_ptr<InputFile> QtPlatform::openForReading(const std::string& fileName) {

@@ -5,7 +5,10 @@
 #include <random>
 #include <string>
 
+#include <QSize>
+
 #include "platform/platform.h"
+#include "platform/surface_model.h"
 #include "qt/host.h"
 
 namespace sorvanel::qt {
@@ -33,8 +36,33 @@ public:
 
     QtHost& host() { return host_; }
 
+    // While one lives, the pictures the control loads are the background of the panel with
+    // this surface: the only picture the control loads is its panel's background, during
+    // that panel's start-up. platform may be null, a platform of no panel widget.
+    class BackgroundOf {
+    public:
+        BackgroundOf(QtPlatform* platform, const SurfaceModel& surface)
+            : platform_(platform), previous_(platform ? platform->background_ : nullptr) {
+            if (platform_) platform_->background_ = &surface;
+        }
+        ~BackgroundOf() {
+            if (platform_) platform_->background_ = previous_;
+        }
+        BackgroundOf(const BackgroundOf&) = delete;
+        BackgroundOf& operator=(const BackgroundOf&) = delete;
+
+    private:
+        QtPlatform* platform_;
+        const SurfaceModel* previous_;
+    };
+
+    // The pixels a picture loaded now is shown in: its panel's size, or else that of the
+    // largest panel, 1280 × 1024.
+    QSize backgroundSize() const;
+
 private:
     QtHost& host_;
+    const SurfaceModel* background_ = nullptr;
     std::string moduleName_;
     std::mt19937 generator_;
 };

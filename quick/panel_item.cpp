@@ -26,8 +26,10 @@
 #include "automation/failure.h"
 #include "hosts/font_class.h"
 #include "hosts/language_table.h"
+#include "hosts/picture_header.h"
 #include "module.h"
 #include "qt/artwork.h"
+#include "qt/elements/footer_bar.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
@@ -330,7 +332,13 @@ void PanelItem::writeFooterKeys() {
                     auto service = host_->createHostService();
                     const std::string file = service ? service->ResolveFileName(m.keyPicture(k)) : std::string();
                     // Only a picture that can be read is shown; the key shows its number otherwise.
-                    if (!file.empty() && !qt::readImageFile(file).isNull())
+                    // As on the widget bar: a picture whose header claims more than a few times
+                    // its key's room is refused before it is decoded.
+                    const QSize bar = qt::toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(),
+                                                            qt::TwipsPerPixel, qt::TwipsPerPixel))
+                                          .size();
+                    const QSize largest = qt::FooterBar::keyRect(bar, k).size() * KeyPictureScaleLimit;
+                    if (!file.empty() && !qt::readImageFile(file, largest).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }

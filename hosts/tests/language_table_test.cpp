@@ -44,6 +44,7 @@ TEST(IndexString, NamesModuleAndEntry) {
 }
 
 TEST(LanguageTable, FindsTheEntryOfTheSection) {
+    const std::string longest(4094, 'x');
     const std::string t = "; note\r\n[de]\r\n0=Bildschirmreinigung\r\n[en]\r\n00=zero zero\r\n0=Screen cleaning\r\n"
                           "1= spaced \r\n2=a=b\r\n\xC3\x9C" "berschrift=Heading\r\n[fr]\r\n";
     struct Case {
@@ -69,6 +70,12 @@ TEST(LanguageTable, FindsTheEntryOfTheSection) {
          "Nettoyage de l'\xC3\xA9" "cran"},
         {"a byte order mark inside belongs to its line", "[en]\n\xEF\xBB\xBF" "0=x\n", "en", "0", nullptr},
         {"empty table", "", "en", "0", nullptr},
+        {"a line of the longest length", "[en]\n0=" + std::string(4094, 'x') + "\n", "en", "0", longest.c_str()},
+        {"... with CR LF", "[en]\r\n0=" + std::string(4094, 'x') + "\r\n", "en", "0", longest.c_str()},
+        {"... as the first line, after a byte order mark", "\xEF\xBB\xBF" "[en]\n" + std::string(4097, ';'), "en", "x",
+         nullptr},
+        {"a line one byte longer is no entry", "[en]\n0=" + std::string(4095, 'x') + "\n", "en", "0", nullptr},
+        {"nor a header", "[en]\n[de]" + std::string(4093, ' ') + "\n0=Zero\n", "en", "0", "Zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,10 +87,39 @@ TEST(LanguageTable, FindsTheEntryOfTheSection) {
     }
 }
 
+// A table read in pieces keeps little of a line too long, and every look-up finds in it what
+// it finds in the whole table.
+TEST(TableBytes, KeepsOnlyWhatTellsALineIsTooLong) {
+    const std::string huge(1 << 20, 'x');
+    const std::string tables[] = {
+        "\xEF\xBB\xBF[en]\r\n0=" + std::string(4094, 'a') + "\r\n1=" + huge + "\r\n2=" + std::string(4095, 'b') +
+            "\r\n3=Three\r\n",
+        "\xEF\xBB\xBF" "0=" + std::string(4094, 'c') + "\n[en]\n" + huge + "=1\n[de" + huge + "\n0=Zero\n1=\r\r\n",
+        "[en]\n0=" + huge + "\r",
+    };
+    for (const std::string& table : tables) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, table.size()}) {
+            SCOPED_TRACE(piece);
+            TableBytes bytes;
+            for (std::size_t at = 0; at < table.size(); at += piece) bytes.append(std::string_view(table).substr(at, piece));
+            const std::string kept = bytes.take();
+            EXPECT_LT(kept.size(), 5u * 4104u);
+            for (const char* entry : {"0", "1", "2", "3", "x"}) {
+                for (const char* section : {"en", "de"}) {
+                    const TableLookUp whole = lookUpEntry(table, section, entry), read = lookUpEntry(kept, section, entry);
+                    EXPECT_EQ(read.text, whole.text) << section << " " << entry;
+                    EXPECT_EQ(read.tooLong, whole.tooLong) << section << " " << entry;
+                }
+            }
+        }
+    }
+}
+
 // What a label shows for an index string, and what it says when it cannot show it as asked.
 TEST(LanguageText, IsTheHostsLanguageOrElseEnglishOrElseTheIndexString) {
     const std::string file = "/tree/Language/Sorvanel.lang";
     const std::string table = "[de]\r\n0=Bildschirmreinigung\r\n[en]\r\n0=Screen cleaning\r\n7=Seven\r\n";
+    const std::string tooLong(5000, 'x');
     struct Case {
         const char* what;
         const char* index;
@@ -107,6 +143,17 @@ TEST(LanguageText, IsTheHostsLanguageOrElseEnglishOrElseTheIndexString) {
         {"no table", "@Sorvanel.0", "en", std::nullopt, "@Sorvanel.0",
          {"no language table " + file + ": \"@Sorvanel.0\" is shown as it is"}},
         {"no index string", "Plain caption", "xx", std::nullopt, "Plain caption", {}},
+        {"English on a line too long", "@Sorvanel.0", "en", "[en]\n0=" + tooLong, "@Sorvanel.0",
+         {"language \"en\" has no text for \"@Sorvanel.0\" in " + file + " (its line is over 4096 bytes): it is shown as it is"}},
+        {"the language on a line too long", "@Sorvanel.0", "de", "[de]\r\n0=" + tooLong + "\r\n" + table,
+         "Screen cleaning",
+         {"language \"de\" has no text for \"@Sorvanel.0\" in " + file + " (its line is over 4096 bytes): it is shown in en"}},
+        {"both on lines too long", "@Sorvanel.0", "de", "[de]\n0=" + tooLong + "\n[en]\n0=" + tooLong, "@Sorvanel.0",
+         {"language \"de\" and en have no text for \"@Sorvanel.0\" in " + file +
+          " (the lines of de and en are over 4096 bytes): it is shown as it is"}},
+        {"no such language, English on a line too long", "@Sorvanel.0", "xx", "[en]\n0=" + tooLong, "@Sorvanel.0",
+         {"language \"xx\" and en have no text for \"@Sorvanel.0\" in " + file +
+          " (the line of en is over 4096 bytes): it is shown as it is"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

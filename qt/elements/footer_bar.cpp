@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QTouchEvent>
 
+#include "hosts/picture_header.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
+#include "qt/qt_platform.h"
 
 namespace sorvanel::qt {
 namespace {
@@ -18,6 +20,9 @@ namespace {
 const QColor KeyFace(0xc0, 0xc0, 0xc0);
 const QColor KeyLight(0xf4, 0xf4, 0xf4);
 const QColor KeyShadow(0x5a, 0x5a, 0x5a);
+
+// Where a key's picture or number goes on its face.
+QRect insideOf(const QRect& face) { return face.adjusted(3, 3, -3, -3); }
 
 }  // namespace
 
@@ -27,8 +32,8 @@ FooterBar::FooterBar(const ElementModel& model, QtHost& host, QWidget* parent)
     setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
-QRect FooterBar::keyRect(int key) const {
-    const int w = width(), h = height();
+QRect FooterBar::keyRect(QSize bar, int key) {
+    const int w = bar.width(), h = bar.height();
     const int x0 = (key - 1) * w / KeyCount, x1 = key * w / KeyCount;
     const int gap = std::max(2, h / 16);
     return QRect(QPoint(x0 + gap, gap), QPoint(x1 - 1 - gap, h - 1 - gap));
@@ -136,8 +141,12 @@ void FooterBar::loadPicture(int key) {
     p.name = name;
     p.image = QImage();
     if (name.empty()) return;
+    // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
+    const QSize bar = toQRect(pixelRect(model_.left(), model_.top(), model_.width(), model_.height(), TwipsPerPixel,
+                                        TwipsPerPixel)).size();
+    const QSize largest = insideOf(keyRect(bar, key)).size() * KeyPictureScaleLimit;
     try {
-        if (HostService* host = service()) p.image = readImageFile(host->ResolveFileName(name));
+        if (HostService* host = service()) p.image = readImageFile(host->ResolveFileName(name), largest);
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.
     }
@@ -161,7 +170,7 @@ void FooterBar::paintKey(QPainter& painter, int key) {
     painter.drawLine(face.bottomLeft(), face.bottomRight());
     painter.drawLine(face.topRight(), face.bottomRight());
 
-    const QRect inside = face.adjusted(3, 3, -3, -3).translated(down ? 1 : 0, down ? 1 : 0);
+    const QRect inside = insideOf(face).translated(down ? 1 : 0, down ? 1 : 0);
     const QImage& image = picture(key);
     if (!image.isNull()) {
         QSize size = image.size();

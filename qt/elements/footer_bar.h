@@ -25,7 +25,8 @@ namespace sorvanel::qt {
 // go of on the key it pressed, executes the key's TasteCode through the host's
 // ExecuteFunction; key 11 executes nothing itself, the panel's countdown does.
 // A key shows its picture, loaded through the host's ResolveFileName, or its
-// number when it has none.
+// number when it has none or its picture is over KeyPictureScaleLimit times as wide or
+// as high as the key's face, as the bar's model places it when the picture is set.
 class FooterBar : public QWidget {
 public:
     static constexpr int KeyCount = ElementModel::KeyCount;
@@ -40,7 +41,8 @@ public:
     void keyChanged(int key);
 
     // Where key 1 to 11 lies, in the bar's pixels.
-    QRect keyRect(int key) const;
+    QRect keyRect(int key) const { return keyRect(size(), key); }
+    static QRect keyRect(QSize bar, int key);
     bool held(int key) const { return holders_[static_cast<std::size_t>(key)] > 0; }
     // The key's picture as shown; null when it shows its number.
     const QImage& picture(int key) const { return pictures_[static_cast<std::size_t>(key)].image; }

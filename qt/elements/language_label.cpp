@@ -2,6 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QTextLine>
+#include <QTextOption>
 
 #include "hosts/font_class.h"
 #include "hosts/language_table.h"
@@ -30,9 +33,14 @@ void LanguageLabel::refresh() {
     const std::string index = value.holds<std::string>() ? value.as<std::string>() : std::string();
     if (index != shownIndex_ || text_.isEmpty()) {
         shownIndex_ = index;
-        text_ = index.empty() ? QString::fromStdString(model_.caption()) : lookUp(index);
+        QString text = index.empty() ? QString::fromStdString(model_.caption()) : lookUp(index);
+        if (text != text_) layout_.reset();
+        text_ = std::move(text);
     }
     setLayoutDirection(rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    // The alignment only moves the text; its font and direction shape it anew.
+    if (layout_ && (textFont() != laidOutFont_ || layout_->textOption().textDirection() != layoutDirection()))
+        layout_.reset();
     update();
 }
 
@@ -53,12 +61,64 @@ Qt::Alignment LanguageLabel::textAlignment() const {
     }
 }
 
+QRect LanguageLabel::textBox() const { return rect().adjusted(4, 0, -4, 0); }
+
+void LanguageLabel::layOut() {
+    // As QPainter::drawText lays out a text without wrapping: line ends become line
+    // separators, CR and tab a space, and every line as long as it is.
+    QString text = text_;
+    for (QChar& c : text) {
+        if (c == u'\n') c = QChar::LineSeparator;
+        else if (c == u'\r' || c == u'\t') c = u' ';
+    }
+    laidOutFont_ = textFont();
+    layout_ = std::make_unique<QTextLayout>(text, laidOutFont_, this);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout_->setTextOption(option);
+    layout_->setCacheEnabled(true);
+    const qreal leading = QFontMetricsF(laidOutFont_, this).leading();
+    qreal height = -leading;
+    layout_->beginLayout();
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+        line.setLineWidth(0x01000000);
+        height += leading;
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout_->endLayout();
+    ++layouts_;
+}
+
+void LanguageLabel::resizeEvent(QResizeEvent* event) {
+    // The text keeps its layout; only its place in the label follows the size.
+    QWidget::resizeEvent(event);
+    update();
+}
+
 void LanguageLabel::paintEvent(QPaintEvent*) {
+    if (!layout_) layOut();
+    if (layout_->lineCount() == 0) return;
     QPainter painter(this);
-    painter.setFont(textFont());
     painter.setPen(Qt::black);
-    painter.setLayoutDirection(layoutDirection());
-    painter.drawText(rect().adjusted(4, 0, -4, 0), static_cast<int>(textAlignment()), text_);
+    const QRectF box = textBox();
+    const Qt::Alignment alignment = textAlignment();
+    const QTextLine last = layout_->lineAt(layout_->lineCount() - 1);
+    const qreal height = last.y() + last.height();
+    // Whole pixels down from the top, as drawText centres a text.
+    const qreal top = -qRound(-(box.height() - height) / 2);
+    qreal widest = 0;
+    for (int i = 0; i < layout_->lineCount(); ++i) widest = qMax(widest, layout_->lineAt(i).naturalTextWidth());
+    if (widest > box.width() || height > box.height()) painter.setClipRect(box, Qt::IntersectClip);
+    for (int i = 0; i < layout_->lineCount(); ++i) {
+        const QTextLine line = layout_->lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        qreal left = 0;
+        if (alignment & Qt::AlignRight) left = box.width() - advance;
+        else if (alignment & Qt::AlignHCenter) left = (box.width() - advance) / 2;
+        line.draw(&painter, box.topLeft() + QPointF(left, top));
+    }
 }
 
 void LanguageLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -35,6 +35,17 @@ QRect ink(QWidget& w) {
     return r;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& w) { w.installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 int pixelsOf(const QImage& img, const QRect& r, QColor colour) {
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -63,6 +74,12 @@ void ElementsTest::headingText_data() {
         << "en" << "no table" << "@Sorvanel.0" << "no language table %1: \"@Sorvanel.0\" is shown as it is";
     QTest::newRow("a host that resolves nothing")
         << "en" << "none" << "@Sorvanel.0" << "no language table Language\\Sorvanel.lang: \"@Sorvanel.0\" is shown as it is";
+    QTest::newRow("the language's entry of 50 MB")
+        << "de" << "huge entry" << "Screen cleaning"
+        << "language \"de\" has no text for \"@Sorvanel.0\" in %1 (its line is over 4096 bytes): it is shown in en";
+    QTest::newRow("an English entry one byte too long")
+        << "en" << "long entry" << "@Sorvanel.0"
+        << "language \"en\" has no text for \"@Sorvanel.0\" in %1 (its line is over 4096 bytes): it is shown as it is";
 }
 
 void ElementsTest::headingText() {
@@ -79,7 +96,14 @@ void ElementsTest::headingText() {
         QVERIFY(table.open(QIODevice::WriteOnly));
         table.write("[en]\r\n0=Screen cleaning\r\n");
     }
-    if (tree == "English only" || tree == "no table") files.emplace(folder.path().toStdString());
+    if (tree == "huge entry" || tree == "long entry") {
+        QVERIFY(QDir(folder.path()).mkpath("Language"));
+        QFile table(folder.filePath("Language/Sorvanel.lang"));
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        if (tree == "huge entry") table.write("[de]\r\n0=" + QByteArray(50 << 20, 'x') + "\r\n[en]\r\n0=Screen cleaning\r\n");
+        else table.write("[en]\r\n0=" + QByteArray(4095, 'x') + "\r\n");
+    }
+    if (tree != "sample" && tree != "none") files.emplace(folder.path().toStdString());
     const QString table = files ? QString::fromStdString(files->resolve("Language\\Sorvanel.lang")) : QString();
     Process p(at(1024), std::move(files), language.toStdString());
     PanelWidget& w = p.create();
@@ -99,6 +123,56 @@ void ElementsTest::headingText() {
                             .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     QVERIFY2(text.width() >= box.width() * 8 / 10, qPrintable(QString("%1 of %2").arg(text.width()).arg(box.width())));
     QVERIFY(qAbs(text.center().x() - label.width() / 2) <= 3);
+}
+
+void ElementsTest::headingLaidOutOnlyWhenItChanges_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("layouts");  // more than before
+    QTest::newRow("the cloth passes over it") << "cloth" << 0;
+    QTest::newRow("its size") << "width" << 0;
+    QTest::newRow("its alignment") << "alignment 1" << 0;
+    QTest::newRow("the same index string again") << "index @Sorvanel.0" << 0;
+    QTest::newRow("its text") << "index Plain" << 1;
+    QTest::newRow("its font") << "font class 15LSU" << 1;
+    QTest::newRow("its direction") << "alignment 5" << 1;
+}
+
+// The heading is painted whenever something passes over it, but laid out only for a new
+// text, font or direction.
+void ElementsTest::headingLaidOutOnlyWhenItChanges() {
+    QFETCH(QString, change);
+    QFETCH(int, layouts);
+    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = p.create();
+    LanguageLabel& label = w.heading();
+    PaintCounter paints(label);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(label.layouts(), 1);
+    const int paintsBefore = paints.count;
+    ElementModel& heading = w.model(Heading);
+    if (change == "cloth") {
+        // Across the heading in steps of the cloth's size, as the animation moves it.
+        ElementModel& cloth = w.model(Cloth);
+        cloth.assign(Member::Top, -1, heading.top() - 1000.0f);
+        cloth.assign(Member::Visible, -1, true);
+        for (float left = 0; left < heading.width(); left += cloth.width()) {
+            cloth.assign(Member::Left, -1, left);
+            QTest::qWait(5);
+        }
+    } else if (change == "width") {
+        heading.assign(Member::Width, -1, heading.width() / 2);
+    } else if (change.startsWith("alignment ")) {
+        heading.assign(Member::Alignment, -1, std::int16_t(change.mid(10).toInt()));
+    } else if (change.startsWith("index ")) {
+        heading.assign(Member::IndexString, -1, change.mid(6).toStdString());
+    } else if (change.startsWith("font class ")) {
+        heading.assign(Member::FontClass, -1, change.mid(11).toStdString());
+    }
+    QTRY_VERIFY(paints.count > paintsBefore + (change == "cloth" ? 3 : 0));
+    QCOMPARE(label.layouts(), 1 + layouts);
+    QVERIFY(!ink(label).isEmpty());
 }
 
 void ElementsTest::headingAlignment_data() {

@@ -11,6 +11,8 @@ private slots:
     void initTestCase();
     void headingText_data();
     void headingText();
+    void headingLaidOutOnlyWhenItChanges_data();
+    void headingLaidOutOnlyWhenItChanges();
     void headingAlignment_data();
     void headingAlignment();
     void headingInArabic();

@@ -1,10 +1,14 @@
 // The panel on Qt's offscreen platform: what it draws, where, and what input does.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
 
 #include "automation/failure.h"
 #include "hosts/tests/odd_files.h"
@@ -70,9 +74,18 @@ QColor patternAt(int x, int y) { return QColor(x % 256, y % 256, (x / 256) * 50 
 
 void writePattern(const QString& file, QSize size) {
     QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) image.setPixelColor(x, y, patternAt(x, y));
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) row[x] = patternAt(x, y).rgb();
+    }
     QVERIFY(image.save(file, "BMP"));
+}
+
+// A PNG of one bit a pixel, all black: a few kilobytes for a picture of any size.
+void writeBlackPng(const QString& file, QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    QVERIFY(image.save(file, "PNG"));
 }
 
 QPoint inPanel(PanelWidget& w, int key) { return w.footer().geometry().topLeft() + w.footer().keyRect(key).center(); }
@@ -153,6 +166,65 @@ void PanelWidgetTest::missingPictureLeavesPlainBackColour() {
     QCOMPARE(img.pixelColor(0, 400), Back);
 }
 
+void PanelWidgetTest::picturesLargerThanShown_data() {
+    QTest::addColumn<QString>("use");    // the background, or key 5's picture
+    QTest::addColumn<int>("times");      // the picture is this many times as large as it is shown
+    QTest::addColumn<QSize>("plus");     // and this much larger
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("background as large as the panel") << "background" << 1 << QSize(0, 0) << true;
+    QTest::newRow("background twice the panel") << "background" << 2 << QSize(0, 0) << true;
+    QTest::newRow("background a pixel wider") << "background" << 2 << QSize(1, 0) << false;
+    QTest::newRow("background a pixel higher") << "background" << 2 << QSize(0, 1) << false;
+    QTest::newRow("background of 5790 x 5790 in 4 kB") << "background" << 0 << QSize(5790, 5790) << false;
+    QTest::newRow("key picture as large as the key") << "key" << 1 << QSize(0, 0) << true;
+    QTest::newRow("key picture four times the key") << "key" << 4 << QSize(0, 0) << true;
+    QTest::newRow("key picture a pixel wider") << "key" << 4 << QSize(1, 0) << false;
+    QTest::newRow("key picture a pixel higher") << "key" << 4 << QSize(0, 1) << false;
+    QTest::newRow("key picture of 5790 x 5790 in 4 kB") << "key" << 0 << QSize(5790, 5790) << false;
+}
+
+// A picture is read only as far as it can be shown: one that claims to be much larger than
+// the panel or its key is refused by its header, before it is decoded; the panel says so
+// for its background, and the key shows its number. A background larger than the panel
+// keeps only what the panel shows.
+void PanelWidgetTest::picturesLargerThanShown() {
+    QFETCH(QString, use);
+    QFETCH(int, times);
+    QFETCH(QSize, plus);
+    QFETCH(bool, shown);
+    QTemporaryDir folder;
+    const QString tree = folder.filePath("tree");
+    std::filesystem::copy(SORVANEL_SAMPLE_TREE, tree.toStdString(), std::filesystem::copy_options::recursive);
+    const bool background = use == "background";
+    const QSize panel(1024, 768);
+    // Key 5 of machine 3 at 1024 × 768, as the panel places it.
+    const QSize key = FooterBar::keyRect(QSize(1024, 81), 5).adjusted(3, 3, -3, -3).size();
+    const QSize picture = (background ? panel : key) * times + plus;
+    const QString file = QDir(tree).filePath(background ? "Standard/service_1024.bmp" : "Footer/F05.gif");
+    if (times > 0) writePattern(file, picture);
+    else writeBlackPng(file, picture);
+    Process p(at(1024, background), FileTree(tree.toStdString()));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.footer().keyRect(5).adjusted(3, 3, -3, -3).size(), key);
+
+    const auto* loaded = dynamic_cast<const QtPicture*>(w.surfaceModel().picture().get());
+    const QImage img = shot(w);
+    if (background) {
+        const std::string message = "Picture '" + p.host.tree->resolve("Standard\\service_1024.bmp") + "' can not be loaded !";
+        QCOMPARE(p.host.messages, shown ? std::vector<std::string>{} : std::vector<std::string>{message});
+        QCOMPARE(loaded != nullptr, shown);
+        if (loaded) QCOMPARE(loaded->image().size(), picture.boundedTo(panel));
+        for (QPoint at : {QPoint(0, 300), QPoint(600, 130), QPoint(1023, 680)})
+            QCOMPARE(img.pixelColor(at), shown ? patternAt(at.x(), at.y()) : Back);
+    } else {
+        QVERIFY(p.host.messages.empty());
+        QCOMPARE(w.footer().picture(5).size(), shown ? picture : QSize(0, 0));
+        QVERIFY(!w.footer().picture(2).isNull());  // the sample's own
+    }
+}
+
 // What the background's and the keys' pictures are read from: a regular file only.
 void PanelWidgetTest::pictureFiles_data() {
     QTest::addColumn<QString>("what");  // a picture, text, nothing, or an odd file: a FIFO, a folder, a device
@@ -189,7 +261,7 @@ void PanelWidgetTest::pictureFiles() {
         QSKIP("this process may not make a device");
     }
     try {
-        const QImage image = readImageFile(file.toStdString());
+        const QImage image = readImageFile(file.toStdString(), QSize(20, 10));
         QCOMPARE(failure, 0);
         QCOMPARE(image.size(), QSize(20, 10));
         QCOMPARE(image.pixelColor(3, 3), QColor(10, 200, 30));
@@ -435,6 +507,48 @@ void PanelWidgetTest::timersTickByThemselves() {
     QTRY_VERIFY_WITH_TIMEOUT(w.panel().WipeAngle != 1000, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(w.panel().WipeAngle > 180, 5000);
     QVERIFY(w.elementShown(Cloth));
+}
+
+void PanelWidgetTest::timerTicksByItsSettings_data() {
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("quietMs");  // no tick this long after it was enabled
+    QTest::addColumn<int>("tickMs");   // and a tick within this long; 0: none
+    for (bool enabled : {true, false}) {
+        const char* state = enabled ? "enabled" : "disabled";
+        QTest::addRow("-10 ms, %s", state) << -10 << enabled << 1000 << 0;
+        QTest::addRow("0 ms, %s", state) << 0 << enabled << 1000 << 0;
+        QTest::addRow("1 ms, %s", state) << 1 << enabled << (enabled ? 0 : 1000) << (enabled ? 1000 : 0);
+        QTest::addRow("100 ms, %s", state) << 100 << enabled << (enabled ? 50 : 1000) << (enabled ? 1000 : 0);
+        QTest::addRow("1000 ms, %s", state) << 1000 << enabled << (enabled ? 500 : 1000) << (enabled ? 3000 : 0);
+    }
+}
+
+// A timer of the panel on Qt's own timers: it ticks only when enabled with an interval over
+// 0, and first one interval after it was enabled.
+void PanelWidgetTest::timerTicksByItsSettings() {
+    QFETCH(int, interval);
+    QFETCH(bool, enabled);
+    QFETCH(int, quietMs);
+    QFETCH(int, tickMs);
+    Process p(at(1024));
+    PanelWidget w(p.module, p.host, nullptr, PanelOptions{true});
+    ElementModel& timer = w.model({ElementName::TimerLappen});
+    timer.assign(Member::Enabled, -1, false);
+    int ticks = 0;
+    QElapsedTimer clock;
+    qint64 firstTick = -1;
+    w.afterTick = [&](ElementName name) {
+        if (name != ElementName::TimerLappen) return;
+        if (ticks++ == 0) firstTick = clock.elapsed();
+    };
+    timer.assign(Member::Interval, -1, std::int32_t{interval});
+    clock.start();
+    timer.assign(Member::Enabled, -1, enabled);
+    if (quietMs > 0) QTest::qWait(quietMs);
+    QVERIFY2(ticks == 0 || firstTick >= quietMs, qPrintable(QString("first tick after %1 ms").arg(firstTick)));
+    if (tickMs > 0) QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, tickMs);
+    QCOMPARE(ticks > 0, tickMs > 0);
 }
 
 void PanelWidgetTest::elementsAsThePanelReachesThem() {

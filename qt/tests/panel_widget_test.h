@@ -13,6 +13,8 @@ private slots:
     void pictureBackground_data();
     void pictureBackground();
     void missingPictureLeavesPlainBackColour();
+    void picturesLargerThanShown_data();
+    void picturesLargerThanShown();
     void pictureFiles_data();
     void pictureFiles();
     void clothMovesAndBubblesDisappearInOrder();
@@ -25,6 +27,8 @@ private slots:
     void containerResizeIsUndone();
     void drawingWithoutPersistenceLastsUntilRepainted();
     void timersTickByThemselves();
+    void timerTicksByItsSettings_data();
+    void timerTicksByItsSettings();
     void elementsAsThePanelReachesThem();
 
 private:

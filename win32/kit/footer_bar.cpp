@@ -5,6 +5,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hosts/picture_header.h"
 
 namespace sorvanel::kit {
 
@@ -22,13 +27,25 @@ constexpr DISPID EventTasteMouseUP = 12;
 
 const wchar_t* const Bar = L"Fu\u00dfzeile";
 
+// Between a key's edge and its picture.
+constexpr int PictureMargin = 4;
+
 bool validKey(unsigned char index) { return index >= 1 && index <= FooterBar::KeyCount; }
 
 std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
-Ref<IPicture> loadPicture(const std::wstring& name) {
+// A picture for a key whose picture has room of that size. Only its header's claim decides
+// whether the system's loader decodes it at all: a bitmap, GIF, PNG or JPEG over
+// KeyPictureScaleLimit times the room in either direction, or a file whose size its header
+// does not tell, is refused.
+Ref<IPicture> loadPicture(const std::wstring& name, SIZE room) {
     std::wstring full;
     if (name.empty() || FAILED(resolve(name, full))) return {};
+    const std::optional<std::string> head = readWhole(full, PictureHeadBytes);
+    const std::optional<PictureSize> claimed = head ? pictureSize(*head) : std::nullopt;
+    if (!claimed || claimed->width > std::int64_t{KeyPictureScaleLimit} * room.cx ||
+        claimed->height > std::int64_t{KeyPictureScaleLimit} * room.cy)
+        return {};
     Ref<IPicture> picture;
     if (FAILED(OleLoadPicturePath(full.data(), nullptr, 0, 0, IID_IPicture, picture.putVoid()))) return {};
     return picture;
@@ -112,7 +129,10 @@ STDMETHODIMP FooterBar::put_TastePicture(unsigned char index, BSTR name) {
     Key& key = keys_[index];
     key.picture = text(name);
     // A picture that does not load leaves the key showing its number.
-    key.image = loadPicture(key.picture);
+    const SIZE size = pixelSize();
+    RECT room = keyRect(RECT{0, 0, size.cx, size.cy}, index);
+    InflateRect(&room, -2 - PictureMargin, -2 - PictureMargin);
+    key.image = loadPicture(key.picture, SIZE{room.right - room.left, room.bottom - room.top});
     record(std::wstring(Bar) + L" TastePicture(" + std::to_wstring(index) + L") = " + key.picture);
     invalidate();
     return S_OK;
@@ -148,7 +168,7 @@ void FooterBar::paint(HDC dc, const RECT& r) {
         const int height = box.bottom - box.top;
         if (key.image) {
             RECT inner = box;
-            InflateRect(&inner, -4, -4);
+            InflateRect(&inner, -PictureMargin, -PictureMargin);
             drawPicture(dc, key.image.get(), inner);
             drawNumber(dc, k, box, std::max(8, height / 5), true);
         } else {

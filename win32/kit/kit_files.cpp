@@ -1,5 +1,6 @@
 #include "win32/kit/kit_files.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "automation/failure.h"
@@ -20,15 +21,24 @@ bool sameName(const std::wstring& a, const std::wstring& b) {
            CSTR_EQUAL;
 }
 
-std::optional<std::string> readWhole(const std::wstring& file) {
+bool readPieces(const std::wstring& file, const std::function<void(std::string_view)>& take, std::size_t limit) {
     HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
+    if (h == INVALID_HANDLE_VALUE) return false;
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    for (std::size_t left = limit; left > 0; left -= got) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, left));
+        if (!ReadFile(h, buffer, wanted, &got, nullptr) || got == 0) break;
+        take(std::string_view(buffer, got));
+    }
     CloseHandle(h);
+    return true;
+}
+
+std::optional<std::string> readWhole(const std::wstring& file, std::size_t limit) {
+    std::string bytes;
+    if (!readPieces(file, [&](std::string_view piece) { bytes.append(piece); }, limit)) return std::nullopt;
     return bytes;
 }
 

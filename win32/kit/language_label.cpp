@@ -193,7 +193,9 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
     const TableReader read = [](const std::string& tableName) -> std::optional<std::string> {
         std::wstring file;
         if (FAILED(resolve(win32::widen(tableName), file))) return std::nullopt;
-        return readWhole(file);
+        TableBytes bytes;
+        if (!readPieces(file, [&](std::string_view piece) { bytes.append(piece); })) return std::nullopt;
+        return bytes.take();
     };
     const std::string language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? "ar" : "en";
     return win32::widen(languageText(win32::narrow(index), language, read));

@@ -47,6 +47,13 @@ public:
 
 protected:
     HWND window() const { return window_; }
+    // The control's size in pixels: its window's, or else its extent's at 96 dots an inch.
+    SIZE pixelSize() const {
+        RECT client{};
+        if (window_ && GetClientRect(window_, &client) && client.right > 0 && client.bottom > 0)
+            return SIZE{client.right, client.bottom};
+        return SIZE{MulDiv(extent_.cx, 96, 2540), MulDiv(extent_.cy, 96, 2540)};
+    }
     void invalidate() {
         if (window_) InvalidateRect(window_, nullptr, FALSE);
     }

@@ -12,8 +12,13 @@
 
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "app/sorvanel/program.h"
 #include "program_test.h"
@@ -48,6 +53,38 @@ Run run(const QString& program, const QStringList& arguments, const QString& fol
 Run runProgram(const QStringList& arguments, const QString& folder = QString(), const QStringList& environment = {},
                int waitMs = 60000) {
     return run(SORVANEL_PROGRAM, arguments, folder, environment, waitMs);
+}
+
+struct Measured : Run {
+    long peakKilobytes = -1;  // the most the program held resident
+};
+
+// Runs the program and measures it: what it writes goes through files in folder.
+Measured runMeasured(const QStringList& arguments, const QString& folder) {
+    Measured r;
+    std::vector<QByteArray> words{SORVANEL_PROGRAM};
+    for (const QString& a : arguments) words.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const QByteArray out = QDir(folder).filePath("out.txt").toLocal8Bit(), err = QDir(folder).filePath("err.txt").toLocal8Bit();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) return r;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child) return r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    r.peakKilobytes = usage.ru_maxrss;
+    QFile o(QString::fromLocal8Bit(out)), e(QString::fromLocal8Bit(err));
+    if (o.open(QIODevice::ReadOnly)) r.out = QString::fromUtf8(o.readAll());
+    if (e.open(QIODevice::ReadOnly)) r.err = QString::fromUtf8(e.readAll());
+    return r;
 }
 
 // A clean environment: no display and no Qt settings but those given.
@@ -152,6 +189,46 @@ void ProgramTest::framesAndPictureBackground() {
     QCOMPARE(QImage(shot).pixelColor(400, 87), background.pixelColor(400, 87));
     QVERIFY(background.pixelColor(400, 87) != QColor(255, 255, 255));
     QVERIFY(r.err.isEmpty() || !r.err.contains("error "));
+}
+
+void ProgramTest::picturesThatClaimToBeHuge_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<bool>("huge");  // every picture a PNG of 5790 × 5790 in 4 kB, or the sample's
+    for (int resolution : {800, 1024, 1280}) {
+        QTest::addRow("%d, the sample's pictures", resolution) << resolution << false;
+        QTest::addRow("%d, pictures of 5790 x 5790", resolution) << resolution << true;
+    }
+}
+
+// The background and all eleven keys' pictures claiming a picture of 128 MB each: the program
+// refuses them by their headers, its background is plain, and it stays small.
+void ProgramTest::picturesThatClaimToBeHuge() {
+    QFETCH(int, resolution);
+    QFETCH(bool, huge);
+    QTemporaryDir folder;
+    const QString tree = copyOfSampleTree(folder);
+    QByteArray ini = "[Machine1]\r\n";
+    for (int k = 1; k <= 10; ++k) ini += QByteArray("F") + QByteArray::number(k) + "=TRUE\r\n";
+    ini += "[Footer]\r\n";
+    for (int k = 1; k <= 10; ++k) ini += QString("F%1=Footer\\F%2.gif\r\n").arg(k).arg(k, 2, 10, QChar('0')).toLatin1();
+    write(QDir(tree).filePath("Sorvanel/Sorvanel.ini"), ini);
+    if (huge) {
+        QImage black(5790, 5790, QImage::Format_Mono);
+        black.fill(0);
+        QStringList pictures{QString("Standard/service_%1.bmp").arg(resolution), QString("Standard/F_Exit_%1.gif").arg(resolution)};
+        for (int k = 1; k <= 10; ++k) pictures << QString("Footer/F%1.gif").arg(k, 2, 10, QChar('0'));
+        for (const QString& picture : pictures) QVERIFY(black.save(QDir(tree).filePath(picture), "PNG"));
+        QVERIFY(QFileInfo(QDir(tree).filePath(pictures[0])).size() < 8192);
+    }
+    const Measured r = runMeasured({"--offscreen", "--resolution", QString::number(resolution), "--machine", "1",
+                                    "--picture-background", "--tree", tree, "--seconds", "0.5", "--screenshot",
+                                    folder.filePath("shot.png")},
+                                   folder.path());
+    QCOMPARE(r.status, 0);
+    const QString refused = QString("message box: Picture '%1/Standard/service_%2.bmp' can not be loaded !\n")
+                                .arg(QDir(tree).canonicalPath()).arg(resolution);
+    QCOMPARE(r.err.contains(refused), huge);
+    QVERIFY2(r.peakKilobytes > 0 && r.peakKilobytes < 120 * 1024, qPrintable(QString("%1 kB").arg(r.peakKilobytes)));
 }
 
 void ProgramTest::badInputIsRefused_data() {

@@ -10,6 +10,8 @@ private slots:
     void footerKeys();
     void headlessRunWritesScreenshotAndSaysWhere();
     void framesAndPictureBackground();
+    void picturesThatClaimToBeHuge_data();
+    void picturesThatClaimToBeHuge();
     void badInputIsRefused_data();
     void badInputIsRefused();
     void screenshotHasTheFormatOfItsSuffix_data();

@@ -141,6 +141,51 @@ std::wstring property(IDispatch* object, const wchar_t* name, int key = -1) {
     return text;
 }
 
+// Writes an indexed property by name: the key as a byte, the value as text.
+HRESULT putProperty(IDispatch* object, const wchar_t* name, int key, const wchar_t* value) {
+    if (!object) return E_POINTER;
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) return DISP_E_UNKNOWNNAME;
+    VARIANT arguments[2];  // last to first: the value, then the key
+    VariantInit(&arguments[0]);
+    VariantInit(&arguments[1]);
+    V_VT(&arguments[0]) = VT_BSTR;
+    V_BSTR(&arguments[0]) = SysAllocString(value);
+    V_VT(&arguments[1]) = VT_UI1;
+    V_UI1(&arguments[1]) = static_cast<BYTE>(key);
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS params{arguments, &put, 2, 1};
+    const HRESULT hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
+                                      nullptr, nullptr);
+    VariantClear(&arguments[0]);
+    return hr;
+}
+
+// A bitmap file of width x height: 24 bits of one colour a pixel, or (runs) 8-bit run-length
+// data that ends at once, a few bytes for a picture of any size.
+void writeBitmapFile(const std::wstring& path, int width, int height, bool runs) {
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    std::vector<BYTE> data;
+    if (runs) data = {0, 1};  // the end of the picture
+    else data.assign(static_cast<std::size_t>(rowBytes * height), 0x60);
+    const DWORD palette = runs ? 256 * sizeof(RGBQUAD) : 0;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + palette);
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(data.size());
+    BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(runs ? 8 : 24),
+                          static_cast<DWORD>(runs ? BI_RLE8 : BI_RGB), static_cast<DWORD>(data.size()), 3780, 3780, 0, 0};
+    const std::vector<BYTE> colours(palette, 0);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, &file, sizeof file, &written, nullptr);
+    WriteFile(h, &info, sizeof info, &written, nullptr);
+    if (palette) WriteFile(h, colours.data(), palette, &written, nullptr);
+    WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
 // Presses or lets go of a key of the kit's bar with the mouse, in the middle of the key.
 void mouse(HWND bar, int key, bool down) {
     RECT r{};
@@ -289,6 +334,36 @@ void footerKeysAfterShow(IDispatch* bar) {
               "after the show, key " + std::to_string(k.key) + " of the kit's bar: " + narrow(visible.c_str()) + ", " +
                   narrow(code.c_str()) + ", '" + narrow(picture.c_str()) + "'");
     }
+}
+
+// A key's picture is loaded only when its header claims no more than four times the key's
+// room each way: a larger one leaves the key as it is without a picture, before anything is decoded.
+void keyPicturesAsLargeAsShown(IDispatch* bar, HWND barWindow) {
+    RECT client{};
+    GetClientRect(barWindow, &client);
+    auto drawn = [&] { return drawControl(bar, client.right, client.bottom); };
+    struct Case {
+        const char* what;
+        const wchar_t* file;
+        int width, height;
+        bool runs;
+        bool shown;
+    } cases[] = {
+        {"a picture of 40 x 30", L"small.bmp", 40, 30, false, true},
+        {"a picture of 5790 x 5790 in a few bytes", L"huge.bmp", 5790, 5790, true, false},
+        {"a picture as wide as the bar", L"wide.bmp", client.right, 20, true, false},
+    };
+    putProperty(bar, L"TastePicture", 5, L"");
+    const Frame without = drawn();
+    for (const Case& c : cases) {
+        writeBitmapFile(kitFolder + L"\\SorvanelKit.files\\Footer\\" + c.file, c.width, c.height, c.runs);
+        const HRESULT hr = putProperty(bar, L"TastePicture", 5, (std::wstring(L"Footer\\") + c.file).c_str());
+        const int changed = differingPixels(without, drawn());
+        check(SUCCEEDED(hr) && (changed > 0) == c.shown,
+              std::string("key 5 of the kit's bar with ") + c.what + (c.shown ? " shows it" : " shows no picture") +
+                  " (" + std::to_string(changed) + " pixels differ from none)");
+    }
+    putProperty(bar, L"TastePicture", 5, L"Footer\\F05.gif");
 }
 
 // The control's sink on the bar's events, as the bar's connection point holds it.
@@ -632,6 +707,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         if (c.width == 1024) {
             IDispatch* bar = dispatchOf(found.footer);
             footerKeysAfterShow(bar);
+            keyPicturesAsLargeAsShown(bar, found.footer);
             badCallsToTheKit(bar);
             if (bar) bar->Release();
             exitKeyOnTheBar(found.footer);
