@@ -52,7 +52,6 @@ Var OldFolder    ; the folder of an earlier installation, from its entry
 Var OldVersion
 
 !define MUI_ABORTWARNING
-!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_COMPONENTS
 !define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderWhenUpgrading
 !define MUI_DIRECTORYPAGE_TEXT_TOP "The 64-bit modules go into this folder. The 32-bit ones go into $PROGRAMFILES32\Sorvanel when this is $PROGRAMFILES64\Sorvanel, otherwise into its subfolder x86."
@@ -72,18 +71,18 @@ Var OldVersion
 !macroend
 
 ; The regsvr32 of a module's bitness: the 64-bit one in System32, which a 32-bit process sees
-; only with file system redirection off, the 32-bit one in SysWOW64. $0 is its exit code, or
+; only with file system redirection off, the 32-bit one in SysWOW64, silent. $0 is its exit code, or
 ; "error" when it did not start.
 !macro RegSvr BITS ARGS FILE
   ClearErrors
   !if ${BITS} == 64
     ${DisableX64FSRedirection}
-    ExecWait '"$WINDIR\System32\regsvr32.exe" /s ${ARGS} "${FILE}"' $0
+    ExecWait '"$WINDIR\System32\regsvr32.exe" ${ARGS} "${FILE}"' $0
     IfErrors 0 +2
       StrCpy $0 "error"
     ${EnableX64FSRedirection}
   !else
-    ExecWait '"$WINDIR\SysWOW64\regsvr32.exe" /s ${ARGS} "${FILE}"' $0
+    ExecWait '"$WINDIR\SysWOW64\regsvr32.exe" ${ARGS} "${FILE}"' $0
     IfErrors 0 +2
       StrCpy $0 "error"
   !endif
@@ -91,7 +90,7 @@ Var OldVersion
 
 !macro Register BITS FILE
   DetailPrint "Registering ${FILE} (${BITS}-bit)"
-  !insertmacro RegSvr ${BITS} "" "${FILE}"
+  !insertmacro RegSvr ${BITS} "/s" "${FILE}"
   ${If} $0 != 0
     MessageBox MB_ICONSTOP|MB_OK "${FILE} could not be registered (regsvr32: $0)." /SD IDOK
     SetErrorLevel 2
@@ -103,7 +102,7 @@ Var OldVersion
 !macro Unregister BITS FILE
   ${If} ${FileExists} "${FILE}"
     DetailPrint "Unregistering ${FILE} (${BITS}-bit)"
-    !insertmacro RegSvr ${BITS} "/u" "${FILE}"
+    !insertmacro RegSvr ${BITS} "/s /u" "${FILE}"
     ${If} $0 != 0
       DetailPrint "regsvr32 /u ${FILE}: $0"
     ${EndIf}
@@ -155,7 +154,7 @@ Section "-Earlier installation"
   Call WriteUninstallerAndEntry
 SectionEnd
 
-Section "Sorvanel control (64-bit and 32-bit)" SecControl
+Section "Sorvanel control" SecControl
   SectionIn RO
   SetOutPath "$INSTDIR"
   File "${STAGE}/x64/Sorvanel.ocx"
