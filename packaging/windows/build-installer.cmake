@@ -14,8 +14,10 @@ foreach(var VERSION PUBLISHER MODULES OUT_DIR MAKENSIS STRIP_x64 STRIP_x86)
 endforeach()
 
 set(stage ${OUT_DIR}/stage)
+set(setup ${OUT_DIR}/Sorvanel-${VERSION}-setup.exe)
 set(modules Sorvanel.ocx SorvanelKit.dll SorvanelHost.exe)
-file(REMOVE_RECURSE ${stage})
+# A build that fails at any step leaves no installer that a later build would take as made.
+file(REMOVE_RECURSE ${stage} ${setup})
 
 # Runs the signing command on one file, %1 standing for its path.
 function(sign file)
@@ -77,7 +79,6 @@ foreach(folder IN LISTS folders)
   string(APPEND remove_folders "  RMDir \"\${DIR}\\${folder}\"\n")
 endforeach()
 
-set(setup ${OUT_DIR}/Sorvanel-${VERSION}-setup.exe)
 set(nsh ${OUT_DIR}/installer.nsh)
 file(WRITE ${nsh} "; Written by build-installer.cmake for sorvanel.nsi.
 !define VERSION \"${VERSION}\"
@@ -97,11 +98,9 @@ ${remove_files}${remove_folders}  RMDir \"\${DIR}\"
 !macroend
 ")
 
-file(REMOVE ${setup})
 execute_process(COMMAND ${MAKENSIS} -V2 -WX -DSORVANEL_BUILD=${OUT_DIR} ${CMAKE_CURRENT_LIST_DIR}/sorvanel.nsi
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT EXISTS ${setup})
-  # A signing that failed leaves no installer that a later build would take as made.
   file(REMOVE ${setup})
   message(FATAL_ERROR "makensis failed (${result})")
 endif()
