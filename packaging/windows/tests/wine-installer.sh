@@ -53,7 +53,7 @@ fresh_prefix() {
 }
 
 # The installer's exit code; the installer itself is done when it returns.
-install() { run32 "$setup" "$@"; }
+installer() { run32 "$setup" "$@"; }
 
 # The uninstaller as the list of installed programs starts it when asked for quiet: it copies
 # itself away, starts the copy and returns at once; the prefix's programs all ending is the copy
@@ -195,10 +195,10 @@ case "$scenario" in
   install)
     snapshot before
     # A command line the installer does not take installs nothing.
-    expect exit_code_is 2 install /S /KIT=yes
+    expect exit_code_is 2 installer /S /KIT=yes
     snapshot refused
     expect same before refused
-    expect exit_code_is 0 install /S
+    expect exit_code_is 0 installer /S
     snapshot installed
     expect files_are before installed "d Program Files (x86)/Sorvanel
 d Program Files/Sorvanel
@@ -209,7 +209,7 @@ f Program Files/Sorvanel/uninstall.exe"
     registered_at "$pf64" "$pf32"
     expect kit_absent
     # The same version again changes nothing.
-    expect exit_code_is 0 install /S
+    expect exit_code_is 0 installer /S
     snapshot again
     expect same installed again
     expect uninstall
@@ -220,10 +220,10 @@ f Program Files/Sorvanel/uninstall.exe"
   upgrade)
     snapshot before
     # This version as a fresh install makes, without and with the kit.
-    expect exit_code_is 0 install /S
+    expect exit_code_is 0 installer /S
     snapshot plain
     expect uninstall
-    expect exit_code_is 0 install /S /KIT=1
+    expect exit_code_is 0 installer /S /KIT=1
     snapshot with_kit
     expect entry_is "$version" "$pf64" "$pf32"
     expect uninstall
@@ -233,14 +233,14 @@ f Program Files/Sorvanel/uninstall.exe"
     # nothing of the earlier version is left.
     expect exit_code_is 0 run32 "$earlier" /S /KIT=1
     expect entry_is "$earlier_version" "$pf64" "$pf32"
-    expect exit_code_is 0 install /S
+    expect exit_code_is 0 installer /S
     snapshot upgraded
     expect same with_kit upgraded
     registered_at "$pf64" "$pf32"
     expect host_runs "$wine64" "$pf64"
     expect host_runs "$wine32" "$pf32"
     # Left out now: the kit goes, with its registrations and the records it wrote.
-    expect exit_code_is 0 install /S /KIT=0
+    expect exit_code_is 0 installer /S /KIT=0
     snapshot without_kit
     expect same plain without_kit
     expect uninstall
@@ -252,7 +252,7 @@ f Program Files/Sorvanel/uninstall.exe"
     # The integrator's own folder, which the installation goes into.
     mkdir -p "$drive_c/Panel"
     snapshot before Panel
-    expect exit_code_is 0 install /S '/D=C:\Panel\Sorvanel'
+    expect exit_code_is 0 installer /S '/D=C:\Panel\Sorvanel'
     snapshot installed Panel
     expect files_are before installed "d Panel/Sorvanel
 d Panel/Sorvanel/x86
@@ -263,7 +263,7 @@ f Panel/Sorvanel/x86/Sorvanel.ocx"
     registered_at 'C:\Panel\Sorvanel' 'C:\Panel\Sorvanel\x86'
     # Its uninstaller lost: the next install unregisters what is there and takes its place.
     rm "$drive_c/Panel/Sorvanel/uninstall.exe"
-    expect exit_code_is 0 install /S
+    expect exit_code_is 0 installer /S
     snapshot replaced Panel
     expect same installed replaced
     expect uninstall
