@@ -5,6 +5,7 @@
 #include <oleauto.h>
 #include <ocidl.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -270,16 +271,22 @@ void checkResources(const std::wstring& module) {
                       GetFileVersionInfoW(module.c_str(), 0, static_cast<DWORD>(block.size()), block.data());
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT size = 0;
+    // The build's version, as numbers and in the control's text form: major, two-digit minor.
+    const DWORD high = MAKELONG(SORVANEL_VERSION_MINOR, SORVANEL_VERSION_MAJOR);
+    const DWORD low = MAKELONG(0, SORVANEL_VERSION_PATCH);
+    wchar_t versionText[16] = {};
+    swprintf(versionText, 16, L"%u.%02u", unsigned{SORVANEL_VERSION_MAJOR}, unsigned{SORVANEL_VERSION_MINOR});
     check(read && VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size) && fixed &&
-              fixed->dwFileVersionMS == 0x00020001 && fixed->dwFileVersionLS == 0 &&
-              fixed->dwProductVersionMS == 0x00020001 && fixed->dwProductVersionLS == 0,
-          "file and product version 2.1.0.0");
+              fixed->dwFileVersionMS == high && fixed->dwFileVersionLS == low &&
+              fixed->dwProductVersionMS == high && fixed->dwProductVersionLS == low,
+          "file and product version " + std::to_string(SORVANEL_VERSION_MAJOR) + "." +
+              std::to_string(SORVANEL_VERSION_MINOR) + "." + std::to_string(SORVANEL_VERSION_PATCH) + ".0");
     if (!read) return;
     const struct {
         const wchar_t* name;
         const wchar_t* value;
     } strings[] = {
-        {L"FileVersion", L"2.01"},        {L"ProductVersion", L"2.01"},
+        {L"FileVersion", versionText},    {L"ProductVersion", versionText},
         {L"InternalName", L"Sorvanel"},   {L"ProductName", L"Sorvanel"},
         {L"OriginalFilename", L"Sorvanel.ocx"}, {L"OLESelfRegister", L""},
     };
