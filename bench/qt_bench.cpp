@@ -383,7 +383,7 @@ int main(int argc, char** argv) {
     }
 
     char title[160];
-    std::snprintf(title, sizeof title, "sorvanel, 1280: CPU (%gs - %gs) / %gs, median of %d", longSeconds,
+    std::snprintf(title, sizeof title, "the program at 1280: CPU (%gs - %gs) / %gs, median of %d", longSeconds,
                   shortSeconds, longSeconds - shortSeconds, repetitions);
     header(title);
     for (const ModeInfo* m : chosen) {
@@ -394,14 +394,15 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", m->title);
         const std::string target = "< " + fixed(m->target, 1, "% of one core");
+        const std::string program = m->mode == Mode::QuickOffscreen ? "sorvanel-quick" : "sorvanel";
         if (!m->server) {
-            shareLine("  sorvanel", r.program, target, m->target);
+            shareLine("  " + program, r.program, target, m->target);
         } else {
-            shareLine("  sorvanel", r.program, "", std::nullopt);
+            shareLine("  " + program, r.program, "", std::nullopt);
             shareLine(std::string("  ") + m->server, r.server, "", std::nullopt);
-            shareLine(std::string("  sorvanel + ") + m->server, r.sum, target, m->target);
+            shareLine("  " + program + " + " + m->server, r.sum, target, m->target);
         }
-        line("  sorvanel: peak resident memory", fixed(r.peakMb.high(), 1, "MB"),
+        line("  " + program + ": peak resident memory", fixed(r.peakMb.high(), 1, "MB"),
              span(r.peakMb.low(), r.peakMb.high(), 1, "MB"), "< 80 MB", r.peakMb.high() < 80 ? "met" : "MISSED");
     }
     return 0;
