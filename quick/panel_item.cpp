@@ -657,13 +657,15 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         return texture.get();
     };
     std::set<quint64> used;
+    // A node is told only what changed: the software renderer repaints all of a node
+    // that is marked dirty, and setting its texture or filtering marks it whatever the value.
     if (root->backgroundGeneration != background_.generation) {
         root->background->setTexture(textureOf(background_.generation, background_.image));
+        root->background->setRect(QRectF(QPointF(), QSizeF(background_.image.size())));
+        root->background->setFiltering(QSGTexture::Nearest);
         root->backgroundGeneration = background_.generation;
     }
     used.insert(root->backgroundGeneration);
-    root->background->setRect(QRectF(QPointF(), QSizeF(background_.image.size())));
-    root->background->setFiltering(QSGTexture::Nearest);
 
     for (std::size_t i = 0; i < Drawn; ++i) {
         const View& v = *findView(DrawingOrder[i]);
@@ -688,10 +690,12 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         const bool fresh = !node;
         if (fresh) node = win->createImageNode();
         QSGTexture* texture = textureOf(v.look, *picture);
-        node->setTexture(texture);
-        node->setRect(QRectF(v.shown));
-        node->setSourceRect(QRectF(QPointF(), QSizeF(texture->textureSize())));
-        node->setFiltering(QSGTexture::Nearest);
+        if (node->texture() != texture) {
+            node->setTexture(texture);
+            node->setSourceRect(QRectF(QPointF(), QSizeF(texture->textureSize())));
+            node->setFiltering(QSGTexture::Nearest);
+        }
+        if (node->rect() != QRectF(v.shown)) node->setRect(QRectF(v.shown));
         // In the tree only with its texture: a renderer looks at a node as soon as it is there.
         if (fresh) root->places[i]->appendChildNode(node);
         used.insert(v.look);
