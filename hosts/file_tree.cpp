@@ -122,4 +122,22 @@ std::string FileTree::resolve(std::string_view name) const {
     return textOf(full);
 }
 
+bool FileTree::holds(const std::string& fullName) const {
+    return isInside(pathOf(fullName).lexically_normal(), root_);
+}
+
+FileDescriptor FileTree::openForReading(const std::string& fullName) const {
+    FileDescriptor file = openRegularFile(fullName);
+    // Where the open descriptor is, not where the name pointed a moment ago: a link swapped
+    // in between the check and the open cannot lead it out.
+    const std::optional<std::string> real = realNameOf(file, fullName);
+    if (!real || !isInside(pathOf(*real), root_)) throw failure(err::FileNotFound);
+    return file;
+}
+
+FileDescriptor openForReading(const std::optional<FileTree>& tree, const std::string& fullName) {
+    if (tree && tree->holds(fullName)) return tree->openForReading(fullName);
+    return openRegularFile(fullName);
+}
+
 }  // namespace sorvanel

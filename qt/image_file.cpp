@@ -8,10 +8,10 @@
 
 namespace sorvanel::qt {
 
-QImage readImageFile(const std::string& fileName) {
+QImage readImageFile(const std::string& fileName, const FileOpener& open) {
     FileDescriptor descriptor;
     try {
-        descriptor = openRegularFile(fileName);
+        descriptor = open(fileName);
     } catch (const Failure&) {
         // Whatever keeps a picture from being opened, the loader finds no such file.
         throw failure(err::FileNotFound);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QImage>
 
 #include "platform/platform.h"
+#include "platform/std_files.h"
 
 namespace sorvanel::qt {
 
@@ -22,7 +24,9 @@ private:
 
 // Reads a bitmap, GIF, PNG or JPEG file; fails with "File not found" when there is
 // no such regular file (a FIFO, a device or a folder of that name is never waited on)
-// and with "Invalid picture" when it holds no picture Qt can read.
-QImage readImageFile(const std::string& fileName);
+// and with "Invalid picture" when it holds no picture Qt can read. open opens the file;
+// whatever it fails with, the picture is a file that is not there.
+using FileOpener = std::function<FileDescriptor(const std::string& fileName)>;
+QImage readImageFile(const std::string& fileName, const FileOpener& open = openRegularFile);
 
 }  // namespace sorvanel::qt

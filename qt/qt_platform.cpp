@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "automation/failure.h"
+#include "hosts/tree_host_service.h"
 #include "platform/std_files.h"
 #include "qt/image_file.h"
 
@@ -49,12 +50,18 @@ void QtPlatform::messageBox(const std::string& text) {
     box.exec();
 }
 
+FileDescriptor QtPlatform::openResolvedFile(const std::string& fileName) {
+    const std::shared_ptr<HostService> service = hostService_.lock();
+    return service ? openResolved(*service, fileName) : openRegularFile(fileName);
+}
+
 PictureRef QtPlatform::loadPicture(const std::string& fileName) {
-    return std::make_shared<QtPicture>(fileName, readImageFile(fileName));
+    return std::make_shared<QtPicture>(
+        fileName, readImageFile(fileName, [this](const std::string& name) { return openResolvedFile(name); }));
 }
 
 std::unique_ptr<InputFile> QtPlatform::openForReading(const std::string& fileName) {
-    return openStdFileForReading(fileName);
+    return inputFileOf(openResolvedFile(fileName));
 }
 
 std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& fileName) {
@@ -63,7 +70,11 @@ std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& file
 
 std::shared_ptr<ParameterService> QtPlatform::createParameterService() { return host_.createParameterService(); }
 
-std::shared_ptr<HostService> QtPlatform::createHostService() { return host_.createHostService(); }
+std::shared_ptr<HostService> QtPlatform::createHostService() {
+    std::shared_ptr<HostService> service = host_.createHostService();
+    if (service) hostService_ = service;
+    return service;
+}
 
 Object QtPlatform::createErrorMessenger() { return host_.createErrorMessenger(); }
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/std_files.h"
 #include "qt/host.h"
 
 namespace sorvanel::qt {
 
 // The platform services on Qt: the screen's resolution, pictures through
-// QImageReader, modal message boxes, and the host's services.
+// QImageReader, modal message boxes, and the host's services. Files and pictures open
+// through the host service the platform handed out, which resolved their names: when it
+// is the host library's TreeHostService, a file must still be inside its tree when opened.
 class QtPlatform : public Platform {
 public:
     // moduleName is what the running application reports as its executable name.
@@ -34,7 +38,10 @@ public:
     QtHost& host() { return host_; }
 
 private:
+    FileDescriptor openResolvedFile(const std::string& fileName);
+
     QtHost& host_;
+    std::weak_ptr<HostService> hostService_;
     std::string moduleName_;
     std::mt19937 generator_;
 };

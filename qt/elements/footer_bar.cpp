@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTouchEvent>
 
+#include "hosts/tree_host_service.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 
@@ -137,7 +138,9 @@ void FooterBar::loadPicture(int key) {
     p.image = QImage();
     if (name.empty()) return;
     try {
-        if (HostService* host = service()) p.image = readImageFile(host->ResolveFileName(name));
+        if (HostService* host = service())
+            p.image = readImageFile(host->ResolveFileName(name),
+                                    [host](const std::string& full) { return openResolved(*host, full); });
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "automation/failure.h"
@@ -29,38 +30,91 @@ const char* lineEnd(const char* p, const char* end) {
     return cr ? cr : lf;
 }
 
-std::string readAll(InputFile& file) {
-    std::string bytes;
-    char buffer[1 << 16];
-    for (std::size_t n; (n = file.read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
+// Keeps a line in a slot of the store. A slot keeps its buffer for the next file unless that
+// is far larger than the line, so that what the store holds follows the file it holds.
+void keep(std::string& slot, std::string_view line) {
+    if (slot.capacity() > 2 * line.size() + 64) slot = std::string(line);
+    else slot.assign(line);
+}
+
+// Bytes in memory, handed out in pieces of 1 to 61 bytes, as a file's reads may cut them.
+class BytesInput : public InputFile {
+public:
+    explicit BytesInput(std::string_view bytes) : rest_(bytes) {}
+    std::size_t read(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min({size, rest_.size(), std::size_t{1} + pieces_++ % 61});
+        std::memcpy(buffer, rest_.data(), n);
+        rest_.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view rest_;
+    std::size_t pieces_ = 0;
+};
+
+// Reads a file into the store's lines as it comes, and stops at the first byte past either
+// limit: line Capacity + 1 fails with "Subscript out of range", byte MaxFileBytes + 1 with
+// "Out of memory"; a file that fails leaves the store empty.
+void readLines(IniStore& store, InputFile& file) {
+    store.Lines.reserve(IniStore::Capacity);
+    // Until the last line is in, the store reads as empty.
+    store.LineCount = 0;
+    store.BracketLines.clear();
+    std::size_t count = 0;
+    try {
+        std::string bytes;               // what was read so far, never more than the limit
+        std::size_t line = 0, scan = 0;  // where the next line begins, and where its end is looked for
+        bool ascii = true;               // one look at each piece spares one per line
+        char buffer[1 << 16];
+        for (bool atEnd = false; !atEnd;) {
+            const std::size_t room = IniStore::MaxFileBytes + 1 - bytes.size();
+            const std::size_t n = file.read(buffer, std::min(sizeof buffer, room));
+            if (bytes.size() + n > IniStore::MaxFileBytes) throw failure(err::OutOfMemory);
+            atEnd = n == 0;
+            ascii = ascii && isAscii({buffer, n});
+            bytes.append(buffer, n);
+            const char* const begin = bytes.data();
+            const char* const end = begin + bytes.size();
+            // CR LF, a lone CR and a lone LF each end a line; a final terminator adds no empty line.
+            while (line < bytes.size()) {
+                if (count == static_cast<std::size_t>(IniStore::Capacity)) throw failure(err::SubscriptOutOfRange);
+                const char* const stop = lineEnd(begin + scan, end);
+                // Until the file ends, a line is whole once its terminator is in and, after a CR,
+                // the byte that says whether an LF belongs to it.
+                if (!atEnd && (stop == end || (*stop == '\r' && stop + 1 == end))) {
+                    scan = static_cast<std::size_t>(stop - begin);
+                    break;
+                }
+                const std::string_view text(begin + line, static_cast<std::size_t>(stop - begin) - line);
+                if (count == store.Lines.size()) store.Lines.emplace_back();
+                std::string& slot = store.Lines[count];
+                if (ascii || isAscii(text)) keep(slot, text);
+                else slot = decodeWindows1252(text);
+                if (!text.empty() && text.front() == '[')
+                    store.BracketLines.push_back({static_cast<std::int16_t>(count), upperCase(slot)});
+                ++count;
+                const char* p = stop;  // then past the terminator, CR LF as one
+                if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
+                line = scan = static_cast<std::size_t>(p - begin);
+            }
+        }
+    } catch (...) {
+        // A refused file leaves nothing of itself held.
+        store.Lines.clear();
+        store.BracketLines.clear();
+        throw;
+    }
+    // Slots past the last line would hold on to an earlier file's lines.
+    store.Lines.resize(count);
+    store.LineCount = static_cast<std::int16_t>(count);
 }
 
 }  // namespace
 
 void loadLines(IniStore& store, std::string_view bytes) {
-    if (store.Lines.size() < static_cast<std::size_t>(IniStore::Capacity)) store.Lines.resize(IniStore::Capacity);
-    // Until the last line is in, the store reads as empty.
-    store.LineCount = 0;
-    store.BracketLines.clear();
-    std::size_t count = 0;
-    const bool ascii = isAscii(bytes);  // one look at the whole file spares one per line
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    // CR LF, a lone CR and a lone LF each end a line; a final terminator adds no empty line.
-    while (p < end) {
-        const char* stop = lineEnd(p, end);
-        if (count == static_cast<std::size_t>(IniStore::Capacity)) throw failure(err::SubscriptOutOfRange);
-        std::string_view line(p, static_cast<std::size_t>(stop - p));
-        if (ascii || isAscii(line)) store.Lines[count].assign(line);
-        else store.Lines[count] = decodeWindows1252(line);
-        if (!line.empty() && line.front() == '[')
-            store.BracketLines.push_back({static_cast<std::int16_t>(count), upperCase(store.Lines[count])});
-        ++count;
-        p = stop;  // then past the terminator, CR LF as one
-        if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
-    }
-    store.LineCount = static_cast<std::int16_t>(count);
+    BytesInput input(bytes);
+    readLines(store, input);
 }
 
 bool OpenIni(Module& module, const std::string& name, bool resolve, bool showMessage) {
@@ -84,9 +138,10 @@ bool OpenIni(Module& module, const std::string& name, bool resolve, bool showMes
             store.IsOpen = true;
             return false;
         }
-        // Reading is not trapped: a failure here leaves for the caller, and the
-        // handle goes with the file object whatever happens.
-        loadLines(store, readAll(*file));
+        // Reading is not trapped: a failure here (a read error, a file past either of the
+        // store's limits) leaves for the caller, and the handle goes with the file object
+        // whatever happens.
+        readLines(store, *file);
         store.IsModified = false;
         result = true;
     }
