@@ -8,7 +8,7 @@ namespace sorvanel::testing {
 
 // The headers' fields, each at its offset in the file.
 struct BitmapFields {
-    std::int32_t width = 4, height = 3;
+    std::int32_t width = 4, height = 3;  // the width not below 0: the file has its every row
     std::uint16_t planes = 1, bits = 24;
     std::uint32_t compression = 0;  // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
     std::uint32_t imageBytes = 0;   // the pixel data's size, which a run-length bitmap gives
