@@ -84,6 +84,7 @@ FileTree::FileTree(const fs::path& root) {
     if (!fs::is_directory(root, ec)) throw std::runtime_error("not a folder: " + root.string());
     root_ = fs::canonical(root, ec);
     if (ec) throw std::runtime_error("cannot open the folder " + root.string() + ": " + ec.message());
+    rootName_ = textOf(root_);
 }
 
 std::string FileTree::resolve(std::string_view name) const {
@@ -123,7 +124,12 @@ std::string FileTree::resolve(std::string_view name) const {
 }
 
 bool FileTree::holds(const std::string& fullName) const {
-    return isInside(pathOf(fullName).lexically_normal(), root_);
+    // Every name resolve gives begins so; one that then climbs out is held all the same, and
+    // its open finds it outside.
+    const auto separator = [](char c) { return c == '/' || c == static_cast<char>(fs::path::preferred_separator); };
+    const std::string& root = rootName_;
+    if (!fullName.starts_with(root) || fullName.size() == root.size()) return false;
+    return separator(root.back()) || separator(fullName[root.size()]);  // the root may be "/" itself
 }
 
 FileDescriptor FileTree::openForReading(const std::string& fullName) const {

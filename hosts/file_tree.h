@@ -34,6 +34,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::string rootName_;  // root_ as UTF-8 text
 };
 
 // Opens a full name for reading: through the tree when the tree holds the name, so that

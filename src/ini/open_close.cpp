@@ -58,45 +58,55 @@ private:
 // "Out of memory"; a file that fails leaves the store empty.
 void readLines(IniStore& store, InputFile& file) {
     store.Lines.reserve(IniStore::Capacity);
+    std::string* const slots = store.Lines.data();  // reserved for every line: it stays where it is
+    std::size_t made = store.Lines.size();
     // Until the last line is in, the store reads as empty.
     store.LineCount = 0;
     store.BracketLines.clear();
     std::size_t count = 0;
+    bool ascii = true;  // so far; one look at each read spares one per line
     try {
-        std::string bytes;               // what was read so far, never more than the limit
-        std::size_t line = 0, scan = 0;  // where the next line begins, and where its end is looked for
-        bool ascii = true;               // one look at each piece spares one per line
+        std::string cut;       // the start of a line that a read cut off, no longer than the limit
+        bool afterCr = false;  // the last read ended a line with CR: an LF first in this one is its
+        std::size_t total = 0;
         char buffer[1 << 16];
         for (bool atEnd = false; !atEnd;) {
-            const std::size_t room = IniStore::MaxFileBytes + 1 - bytes.size();
-            const std::size_t n = file.read(buffer, std::min(sizeof buffer, room));
-            if (bytes.size() + n > IniStore::MaxFileBytes) throw failure(err::OutOfMemory);
+            const std::size_t n = file.read(buffer, std::min(sizeof buffer, IniStore::MaxFileBytes + 1 - total));
+            total += n;
+            if (total > IniStore::MaxFileBytes) throw failure(err::OutOfMemory);
             atEnd = n == 0;
             ascii = ascii && isAscii({buffer, n});
-            bytes.append(buffer, n);
-            const char* const begin = bytes.data();
-            const char* const end = begin + bytes.size();
+            const char* p = buffer;
+            const char* const end = buffer + n;
+            if (afterCr && p < end && *p == '\n') ++p;
+            afterCr = false;
             // CR LF, a lone CR and a lone LF each end a line; a final terminator adds no empty line.
-            while (line < bytes.size()) {
-                if (count == static_cast<std::size_t>(IniStore::Capacity)) throw failure(err::SubscriptOutOfRange);
-                const char* const stop = lineEnd(begin + scan, end);
-                // Until the file ends, a line is whole once its terminator is in and, after a CR,
-                // the byte that says whether an LF belongs to it.
-                if (!atEnd && (stop == end || (*stop == '\r' && stop + 1 == end))) {
-                    scan = static_cast<std::size_t>(stop - begin);
+            while (p < end || (atEnd && !cut.empty())) {
+                if (cut.empty() && count == static_cast<std::size_t>(IniStore::Capacity))
+                    throw failure(err::SubscriptOutOfRange);
+                const char* const stop = lineEnd(p, end);
+                if (stop == end && !atEnd) {
+                    cut.append(p, static_cast<std::size_t>(end - p));
                     break;
                 }
-                const std::string_view text(begin + line, static_cast<std::size_t>(stop - begin) - line);
-                if (count == store.Lines.size()) store.Lines.emplace_back();
-                std::string& slot = store.Lines[count];
+                std::string_view text(p, static_cast<std::size_t>(stop - p));
+                if (!cut.empty()) text = cut.append(text);
+                if (count == made) {
+                    store.Lines.emplace_back();
+                    ++made;
+                }
+                std::string& slot = slots[count];
                 if (ascii || isAscii(text)) keep(slot, text);
                 else slot = decodeWindows1252(text);
                 if (!text.empty() && text.front() == '[')
                     store.BracketLines.push_back({static_cast<std::int16_t>(count), upperCase(slot)});
                 ++count;
-                const char* p = stop;  // then past the terminator, CR LF as one
-                if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
-                line = scan = static_cast<std::size_t>(p - begin);
+                cut.clear();
+                p = stop;  // then past the terminator, CR LF as one
+                if (p < end && *p++ == '\r') {
+                    if (p == end) afterCr = true;
+                    else if (*p == '\n') ++p;
+                }
             }
         }
     } catch (...) {

@@ -194,6 +194,41 @@ TEST_F(IniLimits, AHugeFileTakesMemoryOfTheBoundNotOfTheFile) {
 
 using TreeOpens = Files;
 
+// What a full name reaches when it is opened decides, not how it is spelt.
+TEST_F(TreeOpens, ANameInTheTreeOpensOnlyWhenItsFileIsInside) {
+    write(root / "Sorvanel" / "Sorvanel.ini", "inside");
+    write(base / "outside" / "secret.ini", "outside");
+    fs::create_symlink("../Sorvanel/Sorvanel.ini", root / "Standard" / "link-in.ini");
+    fs::create_symlink(root / "Sorvanel", root / "abs-in");
+    fs::create_symlink(base / "outside" / "secret.ini", root / "Standard" / "link-out.ini");
+    fs::create_symlink(base / "outside", root / "folder-out");
+    const std::optional<FileTree> tree(FileTree{root});
+    const std::string in = fs::canonical(root).string();
+    struct Case {
+        std::string name;
+        std::optional<std::string> bytes;  // nothing: "File not found"
+    } cases[] = {
+        {in + "/Sorvanel/Sorvanel.ini", "inside"},
+        {in + "/Standard/link-in.ini", "inside"},
+        {in + "/abs-in/Sorvanel.ini", "inside"},
+        {in + "/Standard/link-out.ini", std::nullopt},
+        {in + "/folder-out/secret.ini", std::nullopt},
+        {in + "/../outside/secret.ini", std::nullopt},    // in the tree's folder by its spelling
+        {(base / "outside" / "secret.ini").string(), "outside"},  // no name the tree gave: opened as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const std::unique_ptr<InputFile> file = inputFileOf(openForReading(tree, c.name));
+            char bytes[16];
+            EXPECT_EQ(std::optional<std::string>(std::string(bytes, file->read(bytes, sizeof bytes))), c.bytes);
+        } catch (const Failure& f) {
+            EXPECT_FALSE(c.bytes) << "failed with " << f.number();
+            EXPECT_EQ(f.number(), err::FileNotFound);
+        }
+    }
+}
+
 // The file leaves between two shows: the second show's resolve refuses the name, and the
 // store reopens the name it kept from the first, which must not read the outside file.
 TEST_F(TreeOpens, AFileThatBecameALinkOutBetweenTwoShowsIsNotRead) {
