@@ -1,5 +1,10 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "automation/failure.h"
 #include "automation/text.h"
@@ -24,10 +29,23 @@ bool isAscii(std::string_view s) {
 
 // The first CR or LF from p on, or end when there is none.
 const char* lineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+    // Sixteen bytes at a time, both terminators in one pass: lines are short.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (found != 0) return p + std::countr_zero(static_cast<unsigned>(found));
+    }
+    for (; p < end; ++p)
+        if (*p == '\r' || *p == '\n') return p;
+    return end;
+#else
     auto lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     if (!lf) lf = end;
     auto cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(lf - p)));
     return cr ? cr : lf;
+#endif
 }
 
 // Keeps a line in a slot of the store. A slot keeps its buffer for the next file unless that
