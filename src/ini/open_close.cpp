@@ -61,6 +61,7 @@ public:
     explicit BytesInput(std::string_view bytes) : rest_(bytes) {}
     std::size_t read(char* buffer, std::size_t size) override {
         const std::size_t n = std::min({size, rest_.size(), std::size_t{1} + pieces_++ % 61});
+        if (n == 0) return 0;
         std::memcpy(buffer, rest_.data(), n);
         rest_.remove_prefix(n);
         return n;
