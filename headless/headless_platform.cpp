@@ -2,6 +2,7 @@
 
 #include "automation/failure.h"
 #include "headless/headless.h"
+#include "headless/picture_check.h"
 #include "hosts/map_parameter_service.h"
 #include "hosts/tree_host_service.h"
 #include "platform/std_files.h"
@@ -18,16 +19,12 @@ private:
     std::string fileName_;
 };
 
-// Whether the file starts like a picture the loader reads: bitmap, GIF, PNG, JPEG or metafile.
-bool looksLikePicture(InputFile& file) {
-    char head[4] = {};
+// The first PictureHeadBytes of a file, or all of it when it is shorter.
+std::string headOf(InputFile& file) {
+    char head[PictureHeadBytes];
     std::size_t got = 0;
     for (std::size_t n; got < sizeof head && (n = file.read(head + got, sizeof head - got)) > 0;) got += n;
-    std::string_view h(head, got);
-    for (std::string_view magic : {std::string_view("BM"), std::string_view("GIF8"), std::string_view("\x89PNG"),
-                                   std::string_view("\xFF\xD8"), std::string_view("\xD7\xCD\xC6\x9A")})
-        if (h.substr(0, magic.size()) == magic) return true;
-    return false;
+    return std::string(head, got);
 }
 
 // Records a call of a host component, with its result or its failure.
@@ -173,19 +170,23 @@ void HeadlessPlatform::messageBox(const std::string& text) {
 PictureRef HeadlessPlatform::loadPicture(const std::string& fileName) {
     faults.check(Verb::Call, "picture.load");
     std::unique_ptr<InputFile> file;
+    std::uint64_t size = 0;
     try {
-        file = openStdFileForReading(fileName);
+        FileDescriptor descriptor = sorvanel::openForReading(setup.tree, fileName);
+        size = fileSizeOf(descriptor);
+        file = inputFileOf(std::move(descriptor));
     } catch (const Failure&) {
         // The loader knows only pictures it can read and files it cannot find.
         throw failure(err::FileNotFound);
     }
-    if (!looksLikePicture(*file)) throw failure(err::InvalidPicture);
+    if (!isPictureFile(headOf(*file), size)) throw failure(err::InvalidPicture);
     return std::make_shared<HeadlessPicture>(fileName);
 }
 
 std::unique_ptr<InputFile> HeadlessPlatform::openForReading(const std::string& fileName) {
     faults.check(Verb::Call, "file.open");
-    return std::make_unique<CheckedInputFile>(openStdFileForReading(fileName), faults);
+    // A name the host's tree resolved must still lead into the tree when it is opened.
+    return std::make_unique<CheckedInputFile>(inputFileOf(sorvanel::openForReading(setup.tree, fileName)), faults);
 }
 
 std::unique_ptr<OutputFile> HeadlessPlatform::createForWriting(const std::string& fileName) {

@@ -84,6 +84,7 @@ FileTree::FileTree(const fs::path& root) {
     if (!fs::is_directory(root, ec)) throw std::runtime_error("not a folder: " + root.string());
     root_ = fs::canonical(root, ec);
     if (ec) throw std::runtime_error("cannot open the folder " + root.string() + ": " + ec.message());
+    rootName_ = textOf(root_);
 }
 
 std::string FileTree::resolve(std::string_view name) const {
@@ -120,6 +121,29 @@ std::string FileTree::resolve(std::string_view name) const {
     std::optional<fs::path> real = followed(root_, relativePath);
     if (!real || !isInside(*real, root_)) throw outsideTree();
     return textOf(full);
+}
+
+bool FileTree::holds(const std::string& fullName) const {
+    // Every name resolve gives begins so; one that then climbs out is held all the same, and
+    // its open finds it outside.
+    const auto separator = [](char c) { return c == '/' || c == static_cast<char>(fs::path::preferred_separator); };
+    const std::string& root = rootName_;
+    if (!fullName.starts_with(root) || fullName.size() == root.size()) return false;
+    return separator(root.back()) || separator(fullName[root.size()]);  // the root may be "/" itself
+}
+
+FileDescriptor FileTree::openForReading(const std::string& fullName) const {
+    FileDescriptor file = openRegularFile(fullName);
+    // Where the open descriptor is, not where the name pointed a moment ago: a link swapped
+    // in between the check and the open cannot lead it out.
+    const std::optional<std::string> real = realNameOf(file, fullName);
+    if (!real || !isInside(pathOf(*real), root_)) throw failure(err::FileNotFound);
+    return file;
+}
+
+FileDescriptor openForReading(const std::optional<FileTree>& tree, const std::string& fullName) {
+    if (tree && tree->holds(fullName)) return tree->openForReading(fullName);
+    return openRegularFile(fullName);
 }
 
 }  // namespace sorvanel

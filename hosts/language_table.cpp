@@ -6,6 +6,7 @@
 
 #include "automation/failure.h"
 #include "automation/text.h"
+#include "hosts/tree_host_service.h"
 #include "platform/std_files.h"
 
 namespace sorvanel {
@@ -80,7 +81,7 @@ FoundTable findTable(HostService& service, const std::string& tableName) {
     FoundTable found{tableName, std::nullopt};
     try {
         found.fileName = service.ResolveFileName(tableName);
-        const std::unique_ptr<InputFile> file = openStdFileForReading(found.fileName);
+        const std::unique_ptr<InputFile> file = inputFileOf(openResolved(service, found.fileName));
         TableBytes bytes;
         char buffer[4096];
         for (std::size_t n; (n = file->read(buffer, sizeof buffer)) > 0;) bytes.append({buffer, n});

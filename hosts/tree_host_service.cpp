@@ -13,4 +13,13 @@ std::string TreeHostService::ResolveFileName(const std::string& name) {
     return tree_->resolve(name);
 }
 
+FileDescriptor TreeHostService::openForReading(const std::string& fullName) const {
+    return sorvanel::openForReading(tree_, fullName);
+}
+
+FileDescriptor openResolved(HostService& service, const std::string& fullName) {
+    if (const auto* tree = dynamic_cast<const TreeHostService*>(&service)) return tree->openForReading(fullName);
+    return openRegularFile(fullName);
+}
+
 }  // namespace sorvanel

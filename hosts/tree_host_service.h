@@ -24,9 +24,17 @@ public:
     // Without a tree every name fails as a file that is not there.
     std::string ResolveFileName(const std::string& name) override;
 
+    // Opens a full name for reading; a name in the tree the host has now is checked again
+    // at its open and must still lead into the tree (see sorvanel::openForReading).
+    FileDescriptor openForReading(const std::string& fullName) const;
+
 private:
     const std::optional<FileTree>& tree_;
     Execute execute_;
 };
+
+// Opens a full name that service resolved, for reading: through its tree when it is a
+// TreeHostService, so that the file cannot have left the tree since; as it is otherwise.
+FileDescriptor openResolved(HostService& service, const std::string& fullName);
 
 }  // namespace sorvanel

@@ -8,10 +8,10 @@
 
 namespace sorvanel::qt {
 
-QImage readImageFile(const std::string& fileName, QSize largest, QSize kept) {
+QImage readImageFile(const std::string& fileName, QSize largest, QSize kept, const FileOpener& open) {
     FileDescriptor descriptor;
     try {
-        descriptor = openRegularFile(fileName);
+        descriptor = open(fileName);
     } catch (const Failure&) {
         // Whatever keeps a picture from being opened, the loader finds no such file.
         throw failure(err::FileNotFound);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QImage>
 #include <QSize>
 
 #include "platform/platform.h"
+#include "platform/std_files.h"
 
 namespace sorvanel::qt {
 
@@ -27,6 +29,9 @@ private:
 // memory" when the header claims a picture wider or higher than largest (hosts/picture_header.h:
 // a few times as large as it is shown), before anything of it is decoded. Where kept is given,
 // no more of the picture than that, from its top left corner, is kept (for JPEG, decoded).
-QImage readImageFile(const std::string& fileName, QSize largest, QSize kept = QSize());
+// open opens the file; whatever it fails with, the picture is a file that is not there.
+using FileOpener = std::function<FileDescriptor(const std::string& fileName)>;
+QImage readImageFile(const std::string& fileName, QSize largest, QSize kept = QSize(),
+                     const FileOpener& open = openRegularFile);
 
 }  // namespace sorvanel::qt

@@ -9,6 +9,7 @@
 #include "hosts/picture_header.h"
 #include "panel/element_table.h"
 #include "platform/pixels.h"
+#include "hosts/tree_host_service.h"
 #include "platform/std_files.h"
 #include "qt/image_file.h"
 
@@ -61,15 +62,22 @@ QSize QtPlatform::backgroundSize() const {
     return size;
 }
 
+FileDescriptor QtPlatform::openResolvedFile(const std::string& fileName) {
+    const std::shared_ptr<HostService> service = hostService_.lock();
+    return service ? openResolved(*service, fileName) : openRegularFile(fileName);
+}
+
 PictureRef QtPlatform::loadPicture(const std::string& fileName) {
     // The panel draws its background unscaled from its top left corner: what lies beyond
     // its size is never seen.
     const QSize shown = backgroundSize();
-    return std::make_shared<QtPicture>(fileName, readImageFile(fileName, shown * BackgroundScaleLimit, shown));
+    return std::make_shared<QtPicture>(
+        fileName, readImageFile(fileName, shown * BackgroundScaleLimit, shown,
+                                [this](const std::string& name) { return openResolvedFile(name); }));
 }
 
 std::unique_ptr<InputFile> QtPlatform::openForReading(const std::string& fileName) {
-    return openStdFileForReading(fileName);
+    return inputFileOf(openResolvedFile(fileName));
 }
 
 std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& fileName) {
@@ -78,7 +86,11 @@ std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& file
 
 std::shared_ptr<ParameterService> QtPlatform::createParameterService() { return host_.createParameterService(); }
 
-std::shared_ptr<HostService> QtPlatform::createHostService() { return host_.createHostService(); }
+std::shared_ptr<HostService> QtPlatform::createHostService() {
+    std::shared_ptr<HostService> service = host_.createHostService();
+    if (service) hostService_ = service;
+    return service;
+}
 
 Object QtPlatform::createErrorMessenger() { return host_.createErrorMessenger(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -9,12 +10,15 @@
 
 #include "platform/platform.h"
 #include "platform/surface_model.h"
+#include "platform/std_files.h"
 #include "qt/host.h"
 
 namespace sorvanel::qt {
 
 // The platform services on Qt: the screen's resolution, pictures through
-// QImageReader, modal message boxes, and the host's services.
+// QImageReader, modal message boxes, and the host's services. Files and pictures open
+// through the host service the platform handed out, which resolved their names: when it
+// is the host library's TreeHostService, a file must still be inside its tree when opened.
 class QtPlatform : public Platform {
 public:
     // moduleName is what the running application reports as its executable name.
@@ -61,8 +65,11 @@ public:
     QSize backgroundSize() const;
 
 private:
+    FileDescriptor openResolvedFile(const std::string& fileName);
+
     QtHost& host_;
     const SurfaceModel* background_ = nullptr;
+    std::weak_ptr<HostService> hostService_;
     std::string moduleName_;
     std::mt19937 generator_;
 };

@@ -27,6 +27,7 @@
 #include "hosts/font_class.h"
 #include "hosts/language_table.h"
 #include "hosts/picture_header.h"
+#include "hosts/tree_host_service.h"
 #include "module.h"
 #include "qt/artwork.h"
 #include "qt/elements/footer_bar.h"
@@ -338,7 +339,8 @@ void PanelItem::writeFooterKeys() {
                                                             qt::TwipsPerPixel, qt::TwipsPerPixel))
                                           .size();
                     const QSize largest = qt::FooterBar::keyRect(bar, k).size() * KeyPictureScaleLimit;
-                    if (!file.empty() && !qt::readImageFile(file, largest).isNull())
+                    const auto open = [&](const std::string& name) { return openResolved(*service, name); };
+                    if (!file.empty() && !qt::readImageFile(file, largest, QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }

@@ -1,4 +1,5 @@
 // The background painted at start-up: the host's picture or the bevel frame.
+#include "bitmap_bytes.h"
 #include "fixture.h"
 
 using namespace sorvanel;
@@ -11,7 +12,8 @@ namespace {
 class Background : public PanelTest {
 protected:
     void SetUp() override {
-        for (const char* r : {"800", "1024", "1280"}) tree.write(std::string("Standard/service_") + r + ".bmp", "BM....");
+        for (const char* r : {"800", "1024", "1280"})
+            tree.write(std::string("Standard/service_") + r + ".bmp", sorvanel::testing::bitmapFile({}));
         process.setup.tree.emplace(folder);
     }
 

@@ -10,6 +10,7 @@
 #include <QTouchEvent>
 
 #include "hosts/picture_header.h"
+#include "hosts/tree_host_service.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
@@ -146,7 +147,9 @@ void FooterBar::loadPicture(int key) {
                                         TwipsPerPixel)).size();
     const QSize largest = insideOf(keyRect(bar, key)).size() * KeyPictureScaleLimit;
     try {
-        if (HostService* host = service()) p.image = readImageFile(host->ResolveFileName(name), largest);
+        if (HostService* host = service())
+            p.image = readImageFile(host->ResolveFileName(name), largest, QSize(),
+                                    [host](const std::string& full) { return openResolved(*host, full); });
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.
     }

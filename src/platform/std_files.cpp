@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
 
 #include "automation/failure.h"
+
+namespace fs = std::filesystem;
 
 namespace sorvanel {
 namespace {
@@ -96,8 +99,7 @@ FileDescriptor openRegularFile(const std::string& fileName) {
     return file;
 }
 
-std::unique_ptr<InputFile> openStdFileForReading(const std::string& fileName) {
-    FileDescriptor file = openRegularFile(fileName);
+std::unique_ptr<InputFile> inputFileOf(FileDescriptor file) {
 #ifdef _WIN32
     std::FILE* f = ::_fdopen(file.get(), "rb");
 #else
@@ -106,6 +108,54 @@ std::unique_ptr<InputFile> openStdFileForReading(const std::string& fileName) {
     if (!f) throw failure(err::PathFileAccessError);
     file.release();  // the stream closes it now
     return std::make_unique<StdInputFile>(f);
+}
+
+std::uint64_t fileSizeOf(const FileDescriptor& file) {
+#ifdef _WIN32
+    struct _stat64 status;
+    if (::_fstat64(file.get(), &status) != 0) throw failure(err::PathFileAccessError);
+#else
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0) throw failure(err::PathFileAccessError);
+#endif
+    return status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+std::optional<std::string> realNameOf(const FileDescriptor& file, const std::string& openedAs) {
+#ifdef _WIN32
+    (void)openedAs;
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.get()));
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::nullopt;
+        const bool fits = n < name.size();
+        name.resize(n);  // the length, or else the room needed
+        if (fits) break;
+    }
+    if (name.starts_with(L"\\\\?\\UNC\\")) name = L"\\\\" + name.substr(8);
+    else if (name.starts_with(L"\\\\?\\")) name.erase(0, 4);
+    const std::u8string utf8 = fs::path(name).u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    std::error_code ec;
+#ifdef __linux__
+    const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(file.get()), ec);
+    if (!ec && opened.is_absolute()) return opened.string();
+#endif
+    // Without /proc: the name's real path now, if it still leads to the file that is open.
+    const fs::path real = fs::canonical(openedAs, ec);
+    struct stat held, named;
+    if (ec || ::fstat(file.get(), &held) != 0 || ::stat(real.c_str(), &named) != 0) return std::nullopt;
+    if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return std::nullopt;
+    return real.string();
+#endif
+}
+
+std::unique_ptr<InputFile> openStdFileForReading(const std::string& fileName) {
+    return inputFileOf(openRegularFile(fileName));
 }
 
 std::unique_ptr<OutputFile> createStdFileForWriting(const std::string& fileName) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -37,6 +39,19 @@ private:
 // with "Bad file name or number" for an empty name or one with a NUL byte and "Path/File
 // access error" when the file is there but cannot be opened.
 FileDescriptor openRegularFile(const std::string& fileName);
+
+// Sequential reading of a descriptor openRegularFile gave; the reader closes it.
+std::unique_ptr<InputFile> inputFileOf(FileDescriptor file);
+
+// The size in bytes of the file a descriptor has open.
+std::uint64_t fileSizeOf(const FileDescriptor& file);
+
+// The full name, every link and ".." resolved, of the file a descriptor has open: where the
+// opened file lies, whatever its name pointed to when it was opened. The system says it for
+// the descriptor (/proc/self/fd on Linux, the final path of the handle on Windows); where it
+// cannot, the real path of the name the file was opened by counts when it leads to the very
+// file that is open. Nothing when neither tells.
+std::optional<std::string> realNameOf(const FileDescriptor& file, const std::string& openedAs);
 
 // Sequential files of the local file system, for platforms that need nothing else. Only a
 // regular file is opened for reading (see openRegularFile).
