@@ -13,7 +13,7 @@ allowed() {
     hosts) echo "$core hosts" ;;
     headless | qt | win32) echo "$core hosts $1" ;;
     quick) echo "$core hosts qt quick" ;;
-    app | tests | bench | fuzz | quick/launcher | quick/tests) echo "$core hosts headless qt quick app" ;;
+    app | tests | bench | fuzz | quick/launcher | quick/tests) echo "$core hosts headless qt quick app tests" ;;
   esac
 }
 status=0

@@ -2,16 +2,15 @@
 // panel must be where its cycle allows, the exit function must fire exactly for the
 // holds that last three seconds, and the memory in use must not grow.
 //   sorvanel-soak [ticks] [seed]
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "counting_allocator.h"
 #include "cycle_rules.h"
 
 using namespace sorvanel;
@@ -20,11 +19,6 @@ namespace {
 
 constexpr std::int16_t ExitKey = 11;
 constexpr int Machine = 3;
-
-// The bytes the program holds from operator new right now: exact, unlike the
-// allocator's own figures, which count the blocks it keeps cached for reuse.
-std::size_t liveBytes = 0;
-std::size_t bytesInUse() { return liveBytes; }
 
 struct Soak {
     long ticks = 0, resets = 0, shows = 0, holds = 0, otherKeys = 0;
@@ -94,7 +88,7 @@ void run(Soak& soak, int resolution, long ticks, std::mt19937& random, std::vect
             if (f != Machine * 100 + 1011) soak.fail(tick, "the host was asked to execute " + std::to_string(f));
         soak.fires += static_cast<long>(p.platform.executed.size());
         p.platform.executed.clear();
-        if (tick % Sample == 0) memory.push_back(bytesInUse());
+        if (tick % Sample == 0) memory.push_back(test::bytesInUse());
         if (!started) continue;
         soak.resets += !held && panel.WipeAngle == bench::CycleRules::FirstAngle;
         if (std::string w = rules.check(panel, p.container(), !held); !w.empty()) soak.fail(tick, w);
@@ -113,27 +107,6 @@ void run(Soak& soak, int resolution, long ticks, std::mt19937& random, std::vect
 }
 
 }  // namespace
-
-// The replacements hand out and take back malloc's blocks, which the compiler cannot see.
-// Kept out of line, so that a tool that replaces them (valgrind) replaces both halves.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    liveBytes += malloc_usable_size(p);
-    return p;
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    if (!p) return;
-    liveBytes -= malloc_usable_size(p);
-    std::free(p);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { operator delete(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
     const long ticks = argc > 1 ? std::atol(argv[1]) : 1000000;

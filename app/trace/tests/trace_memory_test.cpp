@@ -2,21 +2,17 @@
 // operator new: what it has printed it must not keep, and a terminated panel is freed.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
 #include "runner.h"
+#include "tests/robustness/counting_allocator.h"
 
 namespace {
-
-std::size_t liveBytes = 0;
-std::size_t peakBytes = 0;
 
 // Takes the trace and keeps none of it, counting the ticks it was given.
 class TickCounter : public std::streambuf {
@@ -55,9 +51,10 @@ TEST_P(TraceMemory, StaysWithinAFewMegabytes) {
     ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].message;
     TickCounter sink;
     std::ostream out(&sink);
-    const std::size_t before = liveBytes;
-    peakBytes = liveBytes;
+    const std::size_t before = sorvanel::test::bytesInUse();
+    sorvanel::test::resetPeak();
     sorvanel::trace::runScenario(parsed.directives, out);
+    const std::size_t peakBytes = sorvanel::test::peakBytesInUse();
     EXPECT_EQ(sink.ticks, c.ticks);
     // Far below what each of them held while printed effects, reports or terminated panels were kept.
     EXPECT_LT(peakBytes - before, std::size_t{4} << 20);
@@ -77,24 +74,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
-
-// The replacements hand out and take back malloc's blocks, which the compiler cannot see.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    liveBytes += malloc_usable_size(p);
-    if (liveBytes > peakBytes) peakBytes = liveBytes;
-    return p;
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    if (!p) return;
-    liveBytes -= malloc_usable_size(p);
-    std::free(p);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { operator delete(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
