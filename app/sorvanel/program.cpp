@@ -243,19 +243,6 @@ QtStart::~QtStart() { qInstallMessageHandler(qtMessages.next); }
 
 namespace {
 
-// The resolution the host's parameters ask for; none where they give none or one
-// the panel cannot read, which reports it itself.
-std::optional<std::int32_t> askedResolution(const DefaultHost& host, bool& given) {
-    const auto it = host.parameters.find(param::Resolution);
-    given = it != host.parameters.end();
-    if (!given) return std::nullopt;
-    try {
-        return toLong(it->second);
-    } catch (const Failure&) {
-        return std::nullopt;
-    }
-}
-
 // Whether a program can place its own windows: a Wayland compositor places them itself.
 bool placesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
@@ -351,18 +338,9 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
 
     // The panel must fit where it is shown, or key 11 could lie off the screen.
     ScreenRoom room = ScreenRoom::primary(c.fullscreen);
-    bool resolutionGiven = false;
-    const std::optional<std::int32_t> asked = askedResolution(host, resolutionGiven);
-    const bool checked = asked || !resolutionGiven;
-    ScreenFit fit;
+    const std::optional<ScreenFit> checked = fitHostPanel(host.parameters, room, c.fullscreen, out);
+    const ScreenFit fit = checked.value_or(ScreenFit{});
     if (checked) {
-        fit = fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
-        if (!resolutionGiven) {
-            host.parameters[param::Resolution] = fit.resolution;
-            out << "resolution " << fit.resolution
-                << (fit.fits ? ": the largest panel that fits the screen" : ": no panel fits the screen") << " ("
-                << sizeText(room.area()) << (c.fullscreen ? "" : " available") << ")" << std::endl;
-        }
         if (!fit.fits) {
             std::ostringstream why;
             why << "the " << fit.resolution << " panel (" << sizeText(panelSize(fit.resolution))

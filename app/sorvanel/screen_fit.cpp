@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "automation/conversions.h"
+#include "automation/failure.h"
 #include "geometry/mglobal.h"
+#include "host/services.h"
 
 namespace sorvanel::app {
 
@@ -34,6 +37,27 @@ ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(Q
     f.resolution = asked ? *asked : f.largestFitting.value_or(800);
     f.fits = !asked && f.largestFitting;
     return f;
+}
+
+std::optional<ScreenFit> fitHostPanel(std::map<std::string, Variant>& parameters, ScreenRoom& room, bool fullscreen,
+                                      std::ostream& out) {
+    const auto it = parameters.find(param::Resolution);
+    std::optional<std::int32_t> asked;
+    if (it != parameters.end()) {
+        try {
+            asked = toLong(it->second);
+        } catch (const Failure&) {
+            return std::nullopt;
+        }
+    }
+    const ScreenFit fit = fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
+    if (!asked) {
+        parameters[param::Resolution] = fit.resolution;
+        out << "resolution " << fit.resolution
+            << (fit.fits ? ": the largest panel that fits the screen" : ": no panel fits the screen") << " ("
+            << sizeText(room.area()) << (fullscreen ? "" : " available") << ")" << std::endl;
+    }
+    return fit;
 }
 
 ScreenRoom::ScreenRoom(QRect whole, QRect available, bool fullscreen, std::function<QMargins()> measureFrame)

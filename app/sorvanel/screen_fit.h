@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+
+#include "automation/variant.h"
 
 class QScreen;
 
@@ -51,6 +55,13 @@ private:
     std::function<QMargins()> measureFrame_;
     std::optional<QMargins> frame_;
 };
+
+// The host's resolution checked against the room it has: the one its parameters ask for,
+// or, where they give none, the largest that fits (800 where none does), which is written
+// into them and said on out. None where they give one the panel cannot read, which the
+// panel reports itself.
+std::optional<ScreenFit> fitHostPanel(std::map<std::string, Variant>& parameters, ScreenRoom& room, bool fullscreen,
+                                      std::ostream& out);
 
 // The window frame the platform gives a top-level window, from one shown briefly;
 // no frame where none comes within a short wait (no window manager).

@@ -115,23 +115,8 @@ int main(int argc, char** argv) {
 
     // The panel must fit where it is shown, or key 11 could lie off the screen.
     app::ScreenRoom room = app::ScreenRoom::primary(c.fullscreen);
-    std::optional<std::int32_t> asked;
-    const auto it = host->parameters.find(param::Resolution);
-    if (it != host->parameters.end()) {
-        try {
-            asked = toLong(it->second);
-        } catch (const Failure&) {
-            // The panel reports it itself.
-        }
-    }
-    if (asked || it == host->parameters.end()) {
-        const app::ScreenFit fit = app::fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
-        if (!asked) {
-            host->parameters[param::Resolution] = fit.resolution;
-            out << "resolution " << fit.resolution
-                << (fit.fits ? ": the largest panel that fits the screen" : ": no panel fits the screen") << " ("
-                << app::sizeText(room.area()) << (c.fullscreen ? "" : " available") << ")" << std::endl;
-        }
+    if (const std::optional<app::ScreenFit> checked = app::fitHostPanel(host->parameters, room, c.fullscreen, out)) {
+        const app::ScreenFit& fit = *checked;
         if (!fit.fits) {
             err << "sorvanel-quick: the " << fit.resolution << " panel does not fit the screen ("
                 << app::sizeText(room.area()) << ")" << std::endl;
