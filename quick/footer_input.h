@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "qt/elements/key_presses.h"
+
 namespace sorvanel::quick {
 
 // The input of a footer key bar: eleven keys across the item, as the Qt Widgets
@@ -32,7 +34,7 @@ public:
 
     // Where key 1 to 11 lies in a bar of width × height pixels.
     Q_INVOKABLE static QRectF keyRect(int key, qreal width, qreal height);
-    bool held(int key) const { return key >= 1 && key <= KeyCount && holders_[static_cast<std::size_t>(key)] > 0; }
+    bool held(int key) const { return presses_.held(key); }
 
 signals:
     void keyDown(int key);
@@ -50,13 +52,9 @@ protected:
 
 private:
     int keyAt(QPointF position) const;
-    void hold(int key);
-    void letGo(int key, bool tapped);
 
     QVariantList keyVisible_;
-    std::array<int, KeyCount + 1> holders_{};
-    std::map<int, int> touchKeys_;  // touch point id -> the key it holds
-    int mouseKey_ = 0;
+    qt::KeyPresses presses_;
 };
 
 }  // namespace sorvanel::quick

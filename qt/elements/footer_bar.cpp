@@ -28,36 +28,24 @@ QRect insideOf(const QRect& face) { return face.adjusted(3, 3, -3, -3); }
 }  // namespace
 
 FooterBar::FooterBar(const ElementModel& model, QtHost& host, QWidget* parent)
-    : QWidget(parent), model_(model), host_(host) {
+    : QWidget(parent), model_(model), host_(host), presses_([this](QPointF at) { return keyAt(at); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
-}
-
-QRect FooterBar::keyRect(QSize bar, int key) {
-    const int w = bar.width(), h = bar.height();
-    const int x0 = (key - 1) * w / KeyCount, x1 = key * w / KeyCount;
-    const int gap = std::max(2, h / 16);
-    return QRect(QPoint(x0 + gap, gap), QPoint(x1 - 1 - gap, h - 1 - gap));
+    presses_.down = [this](int key) {
+        update(keyRect(key));
+        if (keyDown) keyDown(static_cast<std::int16_t>(key));
+    };
+    presses_.up = [this](int key, bool tapped) {
+        update(keyRect(key));
+        if (keyUp) keyUp(static_cast<std::int16_t>(key));
+        if (tapped) execute(key);
+    };
 }
 
 int FooterBar::keyAt(QPointF position) const {
     for (int k = 1; k <= KeyCount; ++k)
         if (model_.keyVisible(k) && keyRect(k).contains(position.toPoint())) return k;
     return 0;
-}
-
-void FooterBar::hold(int key) {
-    if (holders_[static_cast<std::size_t>(key)]++ > 0) return;
-    update(keyRect(key));
-    if (keyDown) keyDown(static_cast<std::int16_t>(key));
-}
-
-void FooterBar::letGo(int key, bool tapped) {
-    int& holders = holders_[static_cast<std::size_t>(key)];
-    if (holders == 0 || --holders > 0) return;
-    update(keyRect(key));
-    if (keyUp) keyUp(static_cast<std::int16_t>(key));
-    if (tapped) execute(key);
 }
 
 HostService* FooterBar::service() {
@@ -79,57 +67,28 @@ void FooterBar::execute(int key) {
 
 void FooterBar::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    // The system's mouse copy of a touch comes as a touch event as well.
-    if (event->button() != Qt::LeftButton || event->source() == Qt::MouseEventSynthesizedBySystem || mouseKey_ != 0)
-        return;
-    if (int key = keyAt(event->position())) {
-        mouseKey_ = key;
-        hold(key);
-    }
+    presses_.mousePress(*event);
 }
 
 void FooterBar::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (event->button() != Qt::LeftButton || mouseKey_ == 0) return;
-    const int key = mouseKey_;
-    mouseKey_ = 0;
-    letGo(key, keyAt(event->position()) == key);
+    presses_.mouseRelease(*event);
 }
 
 void FooterBar::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void FooterBar::touch(QTouchEvent* event) {
-    for (const QEventPoint& point : event->points()) {
-        if (point.state() == QEventPoint::State::Pressed) {
-            if (int key = keyAt(point.position())) {
-                touchKeys_[point.id()] = key;
-                hold(key);
-            }
-        } else if (point.state() == QEventPoint::State::Released) {
-            auto it = touchKeys_.find(point.id());
-            if (it == touchKeys_.end()) continue;
-            const int key = it->second;
-            touchKeys_.erase(it);
-            letGo(key, keyAt(point.position()) == key);
-        }
-    }
-}
 
 bool FooterBar::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-        touch(static_cast<QTouchEvent*>(event));
+        presses_.touch(*static_cast<QTouchEvent*>(event));
         event->accept();
         return true;
-    case QEvent::TouchCancel: {
-        auto held = touchKeys_;
-        touchKeys_.clear();
-        for (const auto& [id, key] : held) letGo(key, false);
+    case QEvent::TouchCancel:
+        presses_.touchCancel();
         event->accept();
         return true;
-    }
     default:
         return QWidget::event(event);
     }

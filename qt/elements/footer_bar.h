@@ -12,6 +12,7 @@
 
 #include "host/services.h"
 #include "platform/element_model.h"
+#include "qt/elements/key_presses.h"
 #include "qt/host.h"
 
 class QTouchEvent;
@@ -42,8 +43,8 @@ public:
 
     // Where key 1 to 11 lies, in the bar's pixels.
     QRect keyRect(int key) const { return keyRect(size(), key); }
-    static QRect keyRect(QSize bar, int key);
-    bool held(int key) const { return holders_[static_cast<std::size_t>(key)] > 0; }
+    static QRect keyRect(QSize bar, int key) { return KeyPresses::keyRect(bar, key); }
+    bool held(int key) const { return presses_.held(key); }
     // The key's picture as shown; null when it shows its number.
     const QImage& picture(int key) const { return pictures_[static_cast<std::size_t>(key)].image; }
 
@@ -61,12 +62,8 @@ private:
     };
 
     int keyAt(QPointF position) const;
-    void hold(int key);
-    // tapped: let go of over the key itself.
-    void letGo(int key, bool tapped);
     void execute(int key);
     HostService* service();
-    void touch(QTouchEvent* event);
     void loadPicture(int key);
     void paintKey(QPainter& painter, int key);
 
@@ -74,9 +71,7 @@ private:
     QtHost& host_;
     std::shared_ptr<HostService> service_;
     std::array<KeyPicture, KeyCount + 1> pictures_;
-    std::array<int, KeyCount + 1> holders_{};
-    std::map<int, int> touchKeys_;  // touch point id -> the key it holds
-    int mouseKey_ = 0;
+    KeyPresses presses_;
 };
 
 }  // namespace sorvanel::qt
