@@ -1,8 +1,9 @@
-// The Qt platform's share at 1280 x 1024: one animation tick with its repaint, in this process
-// on the offscreen platform (the floor), and the sorvanel program's CPU share while it animates,
-// side by side on the offscreen platform, as the client of an Xvfb and as the client of a weston
-// on its headless backend, with the server's CPU over the same time.
-//   sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop]
+// The Qt platform's share at 1280 x 1024: one animation tick with its repaint in this process on
+// the offscreen platform (the floor), the same for the Qt Quick item with its frame, and the
+// programs' CPU share while they animate: sorvanel on the offscreen platform, as the client of
+// an Xvfb and of a weston on its headless backend (with the server's CPU over the same time),
+// and sorvanel-quick on the offscreen platform.
+//   sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] [quick-offscreen]
 // Each share is (CPU of a 30 s run - CPU of a 5 s run) / 25 s, so that start-up does not count;
 // three repetitions, median. --quick: 2 s and 8 s, one repetition. Naming modes runs only those.
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -33,6 +35,13 @@
 #include "hosts/file_tree.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
+#ifdef SORVANEL_BENCH_QUICK
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "quick/panel_item.h"
+#endif
 
 using namespace sorvanel;
 using test::DisplayServer;
@@ -138,6 +147,61 @@ double measureTicks(int cycles) {
     line("ticks alone at 10 a second (the floor)", fixed(floorShare, 3, "%"), "", "", "");
     return floorShare;
 }
+
+#ifdef SORVANEL_BENCH_QUICK
+// The same ticks on the Qt Quick item, each with the frame the software scene graph renders
+// for it, in this process.
+void measureQuickTicks(int cycles) {
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import Sorvanel\nCleaningPanel {}", QUrl());
+    QObject* object = component.beginCreate(engine.rootContext());
+    auto* item = qobject_cast<quick::PanelItem*>(object);
+    if (!item) {
+        std::printf("\nThe Qt Quick item: skipped (%s)\n", qPrintable(component.errorString()));
+        delete object;
+        return;
+    }
+    QQuickWindow window;
+    item->setRealTimers(false);
+    component.setInitialProperties(object, {{"resolution", 1280}, {"seed", 20261222u}, {"tree", SORVANEL_SAMPLE_TREE}});
+    item->setParentItem(window.contentItem());
+    item->setParent(&window);
+    component.completeCreate();
+    window.resize(item->size().toSize());
+    bool swapped = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    const auto frame = [&] {
+        // A frame that does not come within a second is not waited for any longer.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!swapped && std::chrono::steady_clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return std::exchange(swapped, false);
+    };
+    window.show();
+    frame();
+
+    Ticks plain, reset;
+    int missing = 0;
+    for (int i = 0; i < cycles * 38 + 1; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        item->tick(ElementName::TimerLappen);
+        if (!frame()) ++missing;
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0) continue;
+        Ticks& t = item->panel()->WipeAngle == 180 ? reset : plain;
+        ++t.count;
+        t.seconds += took;
+    }
+    header("In this process (Qt Quick, software, 1280 x 1024)");
+    line("plain tick: step and render", fixed(plain.seconds / plain.count * 1e6, 1, "us"), "", "", "");
+    line("reset tick: step and render", fixed(reset.seconds / reset.count * 1e6, 1, "us"), "", "", "");
+    line("ticks alone at 10 a second (the floor)",
+         fixed((plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100, 3, "%"), "", "", "");
+    if (missing) line("ticks that drew no frame", std::to_string(missing), "", "", "");
+}
+#endif
 
 // --- The program as a client ---------------------------------------------------------------
 
@@ -352,9 +416,15 @@ int main(int argc, char** argv) {
     const int repetitions = quick ? 1 : 3;
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As sorvanel-quick does: a frame is drawn as soon as a tick asks for it.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     measureTicks(20);
+#ifdef SORVANEL_BENCH_QUICK
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    measureQuickTicks(20);
+#endif
 
     // The modes take turns in each repetition, so that a slow spell of the machine falls on all of them.
     std::map<Mode, Result> results;

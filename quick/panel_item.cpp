@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 #include <QScreen>
 #include <QUrl>
@@ -55,13 +56,65 @@ constexpr std::size_t Drawn = std::size(DrawingOrder);
 
 bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
 
+// Qt's software renderer paints each node under its dirty region. Where that region has more
+// than one rectangle, the raster engine blends line by line, and from about a hundred pieces of lines on
+// it hands them to Qt's thread pool, waking its threads. Every change of a tick lies over the
+// background, so the background is laid out in bands of 24 device lines: a band stays on the
+// GUI thread unless four separate changes share its lines. The cloth, the bubbles and the
+// countdown stay whole: what is repainted of them is nearly always one rectangle, and moving
+// a dozen bands on every tick would cost more than it saves.
+constexpr int BandLines = 24;
+
+// One picture of the panel on the scene graph, in bands of one texture.
+class Bands : public QSGNode {
+public:
+    // Shows the texture on the rectangle, in bands of bandHeight (device-independent pixels).
+    // A band is told only what changed: the software renderer repaints all of a node that is
+    // marked dirty, and setting its texture or filtering marks it whatever the value.
+    void show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect, int bandHeight) {
+        const auto count = static_cast<std::size_t>(rect.height() > 0 ? std::ceil(rect.height() / bandHeight) : 0);
+        while (bands_.size() > count) {
+            removeChildNode(bands_.back());
+            delete bands_.back();
+            bands_.pop_back();
+        }
+        const QSizeF texels(texture->textureSize());
+        const qreal scale = texels.height() / rect.height();
+        for (std::size_t k = 0; k < count; ++k) {
+            const bool fresh = k == bands_.size();
+            if (fresh) bands_.push_back(window.createImageNode());
+            QSGImageNode* band = bands_[k];
+            const qreal top = static_cast<qreal>(k) * bandHeight;
+            const qreal height = std::min<qreal>(rect.height() - top, bandHeight);
+            if (band->texture() != texture) {
+                band->setTexture(texture);
+                band->setFiltering(QSGTexture::Nearest);
+            }
+            const QRectF source(0, top * scale, texels.width(), height * scale);
+            if (band->sourceRect() != source) band->setSourceRect(source);
+            const QRectF place(rect.x(), rect.y() + top, rect.width(), height);
+            if (band->rect() != place) band->setRect(place);
+            // In the tree only with its texture: a renderer looks at a node as soon as it is there.
+            if (fresh) appendChildNode(band);
+        }
+    }
+    void clear() {
+        removeAllChildNodes();
+        for (QSGImageNode* band : bands_) delete band;
+        bands_.clear();
+    }
+    ~Bands() override { clear(); }
+
+private:
+    std::vector<QSGImageNode*> bands_;
+};
+
 // The scene graph's side of the panel: the background and one place per drawn
 // element, with the textures made from the item's pictures by their generation.
 struct PanelNode : QSGNode {
-    QSGImageNode* background = nullptr;
+    Bands* background = nullptr;
     quint64 backgroundGeneration = 0;
-    std::array<QSGNode*, Drawn> places{};
-    std::array<QSGImageNode*, Drawn> images{};
+    std::array<Bands*, Drawn> places{};
     std::map<quint64, std::unique_ptr<QSGTexture>> textures;
 };
 
@@ -646,10 +699,10 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* root = static_cast<PanelNode*>(old);
     if (!root) {
         root = new PanelNode;
-        root->background = win->createImageNode();
+        root->background = new Bands;
         root->appendChildNode(root->background);
-        for (QSGNode*& place : root->places) {
-            place = new QSGNode;
+        for (Bands*& place : root->places) {
+            place = new Bands;
             root->appendChildNode(place);
         }
     }
@@ -658,13 +711,14 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         if (!texture) texture.reset(win->createTextureFromImage(image));
         return texture.get();
     };
+    constexpr int Whole = std::numeric_limits<int>::max();
+    // Only the software renderer needs bands; the others draw the background in one piece.
+    const bool software = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const int bandHeight = software ? std::max(1, static_cast<int>(BandLines / ratio_)) : Whole;
     std::set<quint64> used;
-    // A node is told only what changed: the software renderer repaints all of a node
-    // that is marked dirty, and setting its texture or filtering marks it whatever the value.
     if (root->backgroundGeneration != background_.generation) {
-        root->background->setTexture(textureOf(background_.generation, background_.image));
-        root->background->setRect(QRectF(QPointF(), QSizeF(background_.image.size())));
-        root->background->setFiltering(QSGTexture::Nearest);
+        root->background->show(*win, textureOf(background_.generation, background_.image),
+                               QRectF(QPointF(), QSizeF(background_.image.size())), bandHeight);
         root->backgroundGeneration = background_.generation;
     }
     used.insert(root->backgroundGeneration);
@@ -680,26 +734,11 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
                     if (p.generation == v.look) picture = &p.image;
             }
         }
-        QSGImageNode*& node = root->images[i];
         if (!picture) {
-            if (node) {
-                root->places[i]->removeChildNode(node);
-                delete node;
-                node = nullptr;
-            }
+            root->places[i]->clear();
             continue;
         }
-        const bool fresh = !node;
-        if (fresh) node = win->createImageNode();
-        QSGTexture* texture = textureOf(v.look, *picture);
-        if (node->texture() != texture) {
-            node->setTexture(texture);
-            node->setSourceRect(QRectF(QPointF(), QSizeF(texture->textureSize())));
-            node->setFiltering(QSGTexture::Nearest);
-        }
-        if (node->rect() != QRectF(v.shown)) node->setRect(QRectF(v.shown));
-        // In the tree only with its texture: a renderer looks at a node as soon as it is there.
-        if (fresh) root->places[i]->appendChildNode(node);
+        root->places[i]->show(*win, textureOf(v.look, *picture), QRectF(v.shown), Whole);
         used.insert(v.look);
     }
     // Textures of pictures no longer shown go; those of the cloth and bubble stay while shown.

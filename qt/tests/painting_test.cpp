@@ -1,7 +1,5 @@
 // How the panel paints an animation tick, in a process of its own so that the
 // threads Qt starts can be counted from nothing.
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -15,16 +13,6 @@ using namespace sorvanel::qt;
 using namespace sorvanel::qt::test;
 
 namespace {
-
-// Threads of Qt's pools in this process, by the name Qt gives them.
-int pooledThreads() {
-    int n = 0;
-    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm("/proc/self/task/" + task + "/comm");
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
-    }
-    return n;
-}
 
 QImage onScreen(QWidget& w) { return w.screen()->grabWindow(w.winId()).toImage(); }
 

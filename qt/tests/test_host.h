@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+
 #include "module.h"
 #include "hosts/error_messenger.h"
 #include "hosts/file_tree.h"
@@ -70,6 +73,16 @@ inline std::map<std::string, Variant> at(std::int32_t resolution, bool picture =
     std::map<std::string, Variant> p{{param::Resolution, resolution}, {param::CurrentMachine, machine}};
     if (picture) p[param::BackgroundPicture] = Boolean{true};
     return p;
+}
+
+// Threads of Qt's pools in this process, by the name Qt gives them.
+inline int pooledThreads() {
+    int n = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
+    }
+    return n;
 }
 
 }  // namespace sorvanel::qt::test

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     app::QtStart qt(c.offscreen, "sorvanel-quick", err);
     // Nobody sees it offscreen: the software scene graph needs no graphics stack.
     if (qt.offscreen() && !given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    // Frames come from the panel's timers, ten a second: Qt's wait of up to 5 ms for further
+    // update requests before it draws one only wakes the program a second time per frame.
+    if (!given("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int qtArgc = 1;
     std::string name = self.filename().string();
     char* qtArgv[] = {name.data(), nullptr};

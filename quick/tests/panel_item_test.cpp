@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include "qt/elements/footer_bar.h"
 #include "qt/tests/test_host.h"
@@ -141,6 +142,39 @@ void PanelItemTest::sameAsWidget() {
             QCOMPARE(q.item->elementRect(id), widget.elementRect(id));
         }
         if (t == 1 || t == 17 || t == 40) comparePanels(q, widget, qPrintable(QString("tick %1").arg(t)));
+    }
+}
+
+// Each tick through the window's own partial repaint, as the window shows it, beside the
+// widget panel: the software scene graph repaints only what changed, and does it without
+// waking Qt's thread pool.
+void PanelItemTest::ticksRepaintOnTheGuiThreadAsTheWidgetDraws() {
+    if (!softwareSceneGraph) QSKIP("the software scene graph's partial repaint");
+    auto w = widgetAt(1280, false);
+    qt::PanelWidget& widget = w.create();
+    QuickPanel q({{"resolution", 1280}});
+    const auto tick = [&] {
+        QSignalSpy swapped(&q.window, &QQuickWindow::frameSwapped);
+        if (q.item->tick(ElementName::TimerLappen) != widget.tick(ElementName::TimerLappen)) return false;
+        return swapped.wait(5000);
+    };
+    // The cloth and the bubble are drawn from their drawings once for their size, which Qt
+    // may share out to its pool; what is started for that has ended before the ticks count.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    pool->setExpiryTimeout(1);
+    for (int t = 1; t <= 10; ++t) QVERIFY(tick());
+    QTRY_COMPARE(qt::test::pooledThreads(), 0);
+    // From here a job for the pool would start a thread of its own, and it would stay.
+    pool->setExpiryTimeout(-1);
+    for (int t = 1; t <= 30; ++t) QVERIFY2(tick(), qPrintable(QString("tick %1 drew no frame").arg(t)));
+    const int started = qt::test::pooledThreads();
+    pool->setExpiryTimeout(expiry);
+    QCOMPARE(started, 0);
+    // Taking a picture of a window may convert it on the pool: compared only now.
+    for (int t = 1; t <= 12; ++t) {
+        QVERIFY(tick());
+        comparePanels(q, widget, qPrintable(QString("tick %1").arg(t)));
     }
 }
 

@@ -11,6 +11,7 @@ private slots:
     void initTestCase();
     void sameAsWidget_data();
     void sameAsWidget();
+    void ticksRepaintOnTheGuiThreadAsTheWidgetDraws();
     void frameRowsAt1024();
     void exitKey_data();
     void exitKey();
