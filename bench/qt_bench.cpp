@@ -193,10 +193,18 @@ void measureQuickTicks(int cycles) {
         Ticks& t = item->panel()->WipeAngle == 180 ? reset : plain;
         ++t.count;
         t.seconds += took;
+        const long long pixels = area(item->lastRepaint());
+        t.pixels += pixels;
+        t.maxPixels = std::max(t.maxPixels, pixels);
     }
     header("In this process (Qt Quick, software, 1280 x 1024)");
     line("plain tick: step and render", fixed(plain.seconds / plain.count * 1e6, 1, "us"), "", "", "");
     line("reset tick: step and render", fixed(reset.seconds / reset.count * 1e6, 1, "us"), "", "", "");
+    // One rectangle around all that changed, where the widget repaints the changes themselves.
+    line("plain tick: pixels repainted, mean", fixed(static_cast<double>(plain.pixels) / plain.count, 0, "px"), "", "",
+         "");
+    line("plain tick: pixels repainted, most", fixed(static_cast<double>(plain.maxPixels), 0, "px"), "", "", "");
+    line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"), "", "", "");
     line("ticks alone at 10 a second (the floor)",
          fixed((plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100, 3, "%"), "", "", "");
     if (missing) line("ticks that drew no frame", std::to_string(missing), "", "", "");

@@ -18,7 +18,8 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGImageNode>
-#include <QSGRendererInterface>
+#include <QSGNode>
+#include <QSGRectangleNode>
 #include <QSGTexture>
 #include <QScreen>
 #include <QUrl>
@@ -56,65 +57,54 @@ constexpr std::size_t Drawn = std::size(DrawingOrder);
 
 bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
 
-// Qt's software renderer paints each node under its dirty region. Where that region has more
-// than one rectangle, the raster engine blends line by line, and from about a hundred pieces of lines on
-// it hands them to Qt's thread pool, waking its threads. Every change of a tick lies over the
-// background, so the background is laid out in bands of 24 device lines: a band stays on the
-// GUI thread unless four separate changes share its lines. The cloth, the bubbles and the
-// countdown stay whole: what is repainted of them is nearly always one rectangle, and moving
-// a dozen bands on every tick would cost more than it saves.
-constexpr int BandLines = 24;
-
-// One picture of the panel on the scene graph, in bands of one texture.
-class Bands : public QSGNode {
+// One picture of the panel on the scene graph: an image node, or none while nothing is shown.
+class PictureNode : public QSGNode {
 public:
-    // Shows the texture on the rectangle, in bands of bandHeight (device-independent pixels).
-    // A band is told only what changed: the software renderer repaints all of a node that is
-    // marked dirty, and setting its texture or filtering marks it whatever the value.
-    void show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect, int bandHeight) {
-        const auto count = static_cast<std::size_t>(rect.height() > 0 ? std::ceil(rect.height() / bandHeight) : 0);
-        while (bands_.size() > count) {
-            removeChildNode(bands_.back());
-            delete bands_.back();
-            bands_.pop_back();
+    // The image node is told only what changed: the software renderer repaints all of a node
+    // that is marked dirty, and setting its texture or filtering marks it whatever the value.
+    void show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect) {
+        const bool fresh = !image_;
+        if (fresh) image_ = window.createImageNode();
+        if (image_->texture() != texture) {
+            image_->setTexture(texture);
+            image_->setSourceRect(QRectF(QPointF(), QSizeF(texture->textureSize())));
+            image_->setFiltering(QSGTexture::Nearest);
         }
-        const QSizeF texels(texture->textureSize());
-        const qreal scale = texels.height() / rect.height();
-        for (std::size_t k = 0; k < count; ++k) {
-            const bool fresh = k == bands_.size();
-            if (fresh) bands_.push_back(window.createImageNode());
-            QSGImageNode* band = bands_[k];
-            const qreal top = static_cast<qreal>(k) * bandHeight;
-            const qreal height = std::min<qreal>(rect.height() - top, bandHeight);
-            if (band->texture() != texture) {
-                band->setTexture(texture);
-                band->setFiltering(QSGTexture::Nearest);
-            }
-            const QRectF source(0, top * scale, texels.width(), height * scale);
-            if (band->sourceRect() != source) band->setSourceRect(source);
-            const QRectF place(rect.x(), rect.y() + top, rect.width(), height);
-            if (band->rect() != place) band->setRect(place);
-            // In the tree only with its texture: a renderer looks at a node as soon as it is there.
-            if (fresh) appendChildNode(band);
-        }
+        if (image_->rect() != rect) image_->setRect(rect);
+        // In the tree only with its texture: a renderer looks at a node as soon as it is there.
+        if (fresh) appendChildNode(image_);
     }
     void clear() {
-        removeAllChildNodes();
-        for (QSGImageNode* band : bands_) delete band;
-        bands_.clear();
+        if (!image_) return;
+        removeChildNode(image_);
+        delete image_;
+        image_ = nullptr;
     }
-    ~Bands() override { clear(); }
+    // Where the picture is, or nothing while none is shown.
+    QRectF shown() const { return image_ ? image_->rect() : QRectF(); }
+    QSGTexture* texture() const { return image_ ? image_->texture() : nullptr; }
+    ~PictureNode() override { clear(); }
 
 private:
-    std::vector<QSGImageNode*> bands_;
+    QSGImageNode* image_ = nullptr;
 };
 
 // The scene graph's side of the panel: the background and one place per drawn
 // element, with the textures made from the item's pictures by their generation.
+//
+// Qt's software renderer repaints each node under its dirty region, the union of what changed
+// over it. A union of more than one rectangle makes the raster engine blend line by line, and
+// from about a hundred pieces of lines on it hands them to Qt's thread pool: on most ticks the
+// cloth's old and new places and a bubble lie over the background like that. The cover, an
+// unseen node above the pictures, is laid each frame over the bounding rectangle of what
+// changed, so that every node under it is repainted in one rectangle, which the raster engine
+// copies and blends on the GUI thread. It is never painted (its opacity is 0), so it leaves no
+// place of its own to repaint in the next frame.
 struct PanelNode : QSGNode {
-    Bands* background = nullptr;
+    PictureNode* background = nullptr;
     quint64 backgroundGeneration = 0;
-    std::array<Bands*, Drawn> places{};
+    std::array<PictureNode*, Drawn> places{};
+    QSGRectangleNode* cover = nullptr;
     std::map<quint64, std::unique_ptr<QSGTexture>> textures;
 };
 
@@ -699,27 +689,31 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* root = static_cast<PanelNode*>(old);
     if (!root) {
         root = new PanelNode;
-        root->background = new Bands;
+        root->background = new PictureNode;
         root->appendChildNode(root->background);
-        for (Bands*& place : root->places) {
-            place = new Bands;
+        for (PictureNode*& place : root->places) {
+            place = new PictureNode;
             root->appendChildNode(place);
         }
+        auto* unseen = new QSGOpacityNode;
+        unseen->setOpacity(0);
+        root->cover = win->createRectangleNode();
+        root->cover->setColor(Qt::transparent);
+        unseen->appendChildNode(root->cover);
+        root->appendChildNode(unseen);
     }
     const auto textureOf = [&](quint64 generation, const QImage& image) {
         auto& texture = root->textures[generation];
         if (!texture) texture.reset(win->createTextureFromImage(image));
         return texture.get();
     };
-    constexpr int Whole = std::numeric_limits<int>::max();
-    // Only the software renderer needs bands; the others draw the background in one piece.
-    const bool software = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-    const int bandHeight = software ? std::max(1, static_cast<int>(BandLines / ratio_)) : Whole;
+    QRectF changed;
     std::set<quint64> used;
     if (root->backgroundGeneration != background_.generation) {
-        root->background->show(*win, textureOf(background_.generation, background_.image),
-                               QRectF(QPointF(), QSizeF(background_.image.size())), bandHeight);
+        const QRectF all(QPointF(), QSizeF(background_.image.size()));
+        root->background->show(*win, textureOf(background_.generation, background_.image), all);
         root->backgroundGeneration = background_.generation;
+        changed = all;
     }
     used.insert(root->backgroundGeneration);
 
@@ -734,12 +728,22 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
                     if (p.generation == v.look) picture = &p.image;
             }
         }
-        if (!picture) {
-            root->places[i]->clear();
-            continue;
+        PictureNode& place = *root->places[i];
+        const QRectF before = place.shown();
+        const QSGTexture* had = place.texture();
+        if (picture) {
+            place.show(*win, textureOf(v.look, *picture), QRectF(v.shown));
+            used.insert(v.look);
+        } else {
+            place.clear();
         }
-        root->places[i]->show(*win, textureOf(v.look, *picture), QRectF(v.shown), Whole);
-        used.insert(v.look);
+        if (place.texture() != had || place.shown() != before) changed |= before | place.shown();
+    }
+    lastRepaint_ = changed.toAlignedRect();
+    if (!changed.isEmpty()) {
+        root->cover->setRect(changed);
+        // Dirty even where the rectangle is the last frame's.
+        root->cover->markDirty(QSGNode::DirtyMaterial);
     }
     // Textures of pictures no longer shown go; those of the cloth and bubble stay while shown.
     for (auto it = root->textures.begin(); it != root->textures.end();)

@@ -110,6 +110,8 @@ public:
     // The pixels the element covers on the item, as drawn.
     QRect elementRect(ElementId id) const;
     bool elementShown(ElementId id) const;
+    // What the last frame repainted of the panel's own pictures: all that changed in it.
+    QRect lastRepaint() const { return lastRepaint_; }
     // The exit function of the host's machine: machine × 100 + 1011.
     std::int32_t exitFunction() const;
 
@@ -224,6 +226,7 @@ private:
     bool realTimers_ = true;
     bool refreshScheduled_ = false;
     bool started_ = false;
+    QRect lastRepaint_;
 };
 
 }  // namespace sorvanel::quick
