@@ -243,32 +243,11 @@ QtStart::~QtStart() { qInstallMessageHandler(qtMessages.next); }
 
 namespace {
 
-// Whether a program can place its own windows: a Wayland compositor places them itself.
-bool placesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
-// Key 11 stays within reach: a window too large for the screen is moved so that
-// the exit key's rectangle, at the footer's right end, lies on the available area,
-// by the frame the platform is expected to give it before it is shown, and by where
-// the key really is once it is.
-bool keepExitKeyOnScreen(PanelWindow& window, ScreenRoom& room, bool shown) {
+// The program's window as the screen fit keeps its exit key on the screen.
+KeptWindow kept(PanelWindow& window) {
     qt::PanelWidget& panel = window.panel();
-    const QRect keyInWindow = panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos());
-    // A pixel to spare for the rounding of a scaled screen.
-    const QRect available = room.available().adjusted(1, 1, -1, -1);
-    QRect key;
-    if (shown) {
-        key = QRect(window.mapToGlobal(keyInWindow.topLeft()), keyInWindow.size());
-    } else {
-        const QMargins frame = room.frame();
-        key = keyInWindow.translated(available.topLeft() + QPoint(frame.left(), frame.top()));
-        window.move(available.topLeft());
-    }
-    QPoint shift;
-    if (key.right() > available.right()) shift.rx() = available.right() - key.right();
-    if (key.bottom() > available.bottom()) shift.ry() = available.bottom() - key.bottom();
-    if (shift.isNull()) return false;
-    window.move(window.pos() + shift);
-    return true;
+    return {panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos()), [&window] { return window.pos(); },
+            [&window](QPoint p) { window.move(p); }, [&window](QPoint p) { return window.mapToGlobal(p); }};
 }
 
 std::string frameName(const std::string& folder, int n) {
@@ -340,23 +319,12 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
     ScreenRoom room = ScreenRoom::primary(c.fullscreen);
     const std::optional<ScreenFit> checked = fitHostPanel(host.parameters, room, c.fullscreen, out);
     const ScreenFit fit = checked.value_or(ScreenFit{});
-    if (checked) {
-        if (!fit.fits) {
-            std::ostringstream why;
-            why << "the " << fit.resolution << " panel (" << sizeText(panelSize(fit.resolution))
-                << ") does not fit the screen (" << sizeText(room.area())
-                << (c.fullscreen ? "" : " available, less the window's frame") << "); ";
-            if (fit.largestFitting) why << "--resolution " << *fit.largestFitting << " is the largest that fits";
-            else why << "not even the 800 panel fits";
-            if (c.fullscreen) {
-                err << "sorvanel: " << why.str() << std::endl;
-                return 2;
-            }
-            err << "sorvanel: warning: " << why.str()
-                << (placesWindows() ? "; the window is placed so that key 11 is on the screen"
-                                    : "; the compositor places the window, and key 11 may be out of reach")
-                << std::endl;
+    if (checked && !fit.fits) {
+        if (c.fullscreen) {
+            err << "sorvanel: " << notFittingText(fit, room, true) << std::endl;
+            return 2;
         }
+        err << "sorvanel: warning: " << notFittingText(fit, room, false) << std::endl;
     }
 
     // The time counts from before the panel starts, so that a message box at its
@@ -403,10 +371,10 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
         } else {
             window.setFixedSize(window.panel().size());
             if (checked && !fit.fits && placesWindows()) {
-                keepExitKeyOnScreen(window, room, false);
+                keepExitKeyOnScreen(kept(window), room, false);
                 // The platform or a window manager may place it otherwise; a few corrections, no fight.
                 window.moved = [&, corrections = 0]() mutable {
-                    if (corrections < 3 && ++corrections) keepExitKeyOnScreen(window, room, true);
+                    if (corrections < 3 && ++corrections) keepExitKeyOnScreen(kept(window), room, true);
                 };
             }
             window.show();

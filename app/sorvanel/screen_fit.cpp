@@ -1,6 +1,7 @@
 #include "app/sorvanel/screen_fit.h"
 
 #include <cmath>
+#include <sstream>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -108,6 +109,39 @@ QMargins measureWindowFrame() {
 
 std::string sizeText(QSize size) {
     return std::to_string(size.width()) + " \u00d7 " + std::to_string(size.height());
+}
+
+bool placesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+std::string notFittingText(const ScreenFit& fit, ScreenRoom& room, bool fullscreen) {
+    std::ostringstream why;
+    why << "the " << fit.resolution << " panel (" << sizeText(panelSize(fit.resolution)) << ") does not fit the screen ("
+        << sizeText(room.area()) << (fullscreen ? "" : " available, less the window's frame") << "); ";
+    if (fit.largestFitting) why << "--resolution " << *fit.largestFitting << " is the largest that fits";
+    else why << "not even the 800 panel fits";
+    if (!fullscreen)
+        why << (placesWindows() ? "; the window is placed so that key 11 is on the screen"
+                                : "; the compositor places the window, and key 11 may be out of reach");
+    return why.str();
+}
+
+bool keepExitKeyOnScreen(const KeptWindow& window, ScreenRoom& room, bool shown) {
+    // A pixel to spare for the rounding of a scaled screen.
+    const QRect available = room.available().adjusted(1, 1, -1, -1);
+    QRect key;
+    if (shown) {
+        key = QRect(window.toScreen(window.keyInWindow.topLeft()), window.keyInWindow.size());
+    } else {
+        const QMargins frame = room.frame();
+        key = window.keyInWindow.translated(available.topLeft() + QPoint(frame.left(), frame.top()));
+        window.move(available.topLeft());
+    }
+    QPoint shift;
+    if (key.right() > available.right()) shift.rx() = available.right() - key.right();
+    if (key.bottom() > available.bottom()) shift.ry() = available.bottom() - key.bottom();
+    if (shift.isNull()) return false;
+    window.move(window.position() + shift);
+    return true;
 }
 
 }  // namespace sorvanel::app

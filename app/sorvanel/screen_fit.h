@@ -70,4 +70,25 @@ QMargins measureWindowFrame();
 // "1280 × 1024"
 std::string sizeText(QSize size);
 
+// Whether a program places its own windows: a Wayland compositor places them itself.
+bool placesWindows();
+
+// What a program says of a panel that does not fit: the panel's size and the room's, which
+// resolution is the largest that fits, and in a window where the window goes. It comes after
+// "PROGRAM: " (full screen, which refuses the panel) or "PROGRAM: warning: " (a window).
+std::string notFittingText(const ScreenFit& fit, ScreenRoom& room, bool fullscreen);
+
+// A top-level window whose exit key is to stay within reach.
+struct KeptWindow {
+    QRect keyInWindow;                       // key 11, in the window's own coordinates
+    std::function<QPoint()> position;        // the top left of the window's frame on the screen
+    std::function<void(QPoint)> move;        // moves the top left of its frame there
+    std::function<QPoint(QPoint)> toScreen;  // a point of the window, on the screen
+};
+
+// Moves a window too large for the screen so that key 11 lies on the available area: before the
+// window is shown, by the frame the platform is expected to give it; once it is, by where the
+// key really is. Returns whether the window was moved.
+bool keepExitKeyOnScreen(const KeptWindow& window, ScreenRoom& room, bool shown);
+
 }  // namespace sorvanel::app

@@ -23,6 +23,7 @@
 #include "automation/conversions.h"
 #include "hosts/error_messenger.h"
 #include "qt/qt_platform.h"
+#include "quick/footer_input.h"
 #include "quick/panel_item.h"
 
 namespace fs = std::filesystem;
@@ -118,13 +119,14 @@ int main(int argc, char** argv) {
 
     // The panel must fit where it is shown, or key 11 could lie off the screen.
     app::ScreenRoom room = app::ScreenRoom::primary(c.fullscreen);
-    if (const std::optional<app::ScreenFit> checked = app::fitHostPanel(host->parameters, room, c.fullscreen, out)) {
-        const app::ScreenFit& fit = *checked;
-        if (!fit.fits) {
-            err << "sorvanel-quick: the " << fit.resolution << " panel does not fit the screen ("
-                << app::sizeText(room.area()) << ")" << std::endl;
-            if (c.fullscreen) return 2;
+    const std::optional<app::ScreenFit> checked = app::fitHostPanel(host->parameters, room, c.fullscreen, out);
+    const bool tooLarge = checked && !checked->fits;
+    if (tooLarge) {
+        if (c.fullscreen) {
+            err << "sorvanel-quick: " << app::notFittingText(*checked, room, true) << std::endl;
+            return 2;
         }
+        err << "sorvanel-quick: warning: " << app::notFittingText(*checked, room, false) << std::endl;
     }
 
     QQmlEngine engine;
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
         };
     component.completeCreate();
     const QSize size = panel->size().toSize();
+    int corrections = 0;
     if (c.fullscreen) {
         if (QScreen* screen = window.screen()) window.setGeometry(screen->geometry());
         // On a screen larger than the panel it stands in the middle, on black.
@@ -194,6 +197,23 @@ int main(int argc, char** argv) {
         window.setMinimumSize(size);
         window.setMaximumSize(size);
         window.resize(size);
+        if (tooLarge && app::placesWindows()) {
+            QQuickItem* footer = panel->footerItem();
+            const QRect key = footer ? quick::FooterInput::keyRect(11, footer->width(), footer->height())
+                                           .translated(footer->position() + panel->position())
+                                           .toAlignedRect()
+                                     : QRect();
+            const app::KeptWindow kept{key, [&window] { return window.framePosition(); },
+                                       [&window](QPoint p) { window.setFramePosition(p); },
+                                       [&window](QPoint p) { return window.mapToGlobal(p); }};
+            app::keepExitKeyOnScreen(kept, room, false);
+            // The platform or a window manager may place it otherwise; a few corrections, no fight.
+            const auto correct = [kept, &room, &corrections] {
+                if (corrections < 3 && app::keepExitKeyOnScreen(kept, room, true)) ++corrections;
+            };
+            QObject::connect(&window, &QWindow::xChanged, correct);
+            QObject::connect(&window, &QWindow::yChanged, correct);
+        }
         window.show();
     }
     if (!ranOut) QApplication::exec();

@@ -40,11 +40,11 @@ struct KeyCentres {
     QPoint key5, key11;
 };
 
-KeyCentres keyCentres(QSize windowSize) {
+KeyCentres keyCentres(QSize windowSize, std::int32_t resolution) {
     std::ostringstream out, err;
     app::CommandLine c;
     c.tree = SORVANEL_SAMPLE_TREE;
-    c.resolution = 1024;
+    c.resolution = resolution;
     auto host = app::makeHost(c, SORVANEL_PROGRAM, out, err);
     qt::QtPlatform platform(*host, "Sorvanel", 1u);
     Module module(platform);
@@ -93,15 +93,32 @@ void ServerTest::screenshot() {
     for (const auto& [y, colour] : rows) QCOMPARE(image.pixelColor(300, y), colour);
 }
 
+// Real clicks through the X server, on the widget program and on the Qt Quick one: the layout
+// of their footers is one, so the widget panel laid out here gives the keys' places for both.
+void ServerTest::realInputOnX11_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("sorvanel") << SORVANEL_PROGRAM << QSize(1280, 1024) << 1024;
+#ifdef SORVANEL_QUICK
+    QTest::newRow("sorvanel-quick") << SORVANEL_QUICK << QSize(1280, 1024) << 1024;
+    // Too large for the screen: the window is moved so that key 11 can be held.
+    QTest::newRow("sorvanel-quick, 1280 on 1024 x 768") << SORVANEL_QUICK << QSize(1024, 768) << 1280;
+#endif
+}
+
 void ServerTest::realInputOnX11() {
+    QFETCH(QString, program);
+    QFETCH(QSize, screen);
+    QFETCH(int, resolution);
     if (const QString missing = DisplayServer::missing(ServerKind::X11); !missing.isEmpty()) QSKIP(qPrintable(missing));
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) QSKIP("xdotool is not installed (Debian package xdotool)");
-    DisplayServer server({ServerKind::X11, QSize(1280, 1024)});
+    DisplayServer server({ServerKind::X11, screen});
     const QString failed = server.start();
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     Client sorvanel;
-    sorvanel.start(SORVANEL_PROGRAM, {"--resolution", "1024", "--seconds", "20"}, server.clientEnvironment());
+    sorvanel.start(program, {"--resolution", QString::number(resolution), "--seconds", "20"}, server.clientEnvironment());
     QString window;
     for (QDeadlineTimer shown(10000); window.isEmpty() && !shown.hasExpired() && sorvanel.running(); QTest::qWait(50))
         window = xdotool(server, {"search", "--onlyvisible", "--name", "^Sorvanel$"}).out.section('\n', 0, 0);
@@ -113,26 +130,35 @@ void ServerTest::realInputOnX11() {
     QMap<QString, int> g;
     for (const QString& line : geometry.out.split('\n', Qt::SkipEmptyParts)) g[line.section('=', 0, 0)] = line.section('=', 1).toInt();
     const QPoint origin(g["X"], g["Y"]);
-    const KeyCentres keys = keyCentres(QSize(g["WIDTH"], g["HEIGHT"]));
+    const KeyCentres keys = keyCentres(QSize(g["WIDTH"], g["HEIGHT"]), resolution);
+    const QRect onScreen(QPoint(), screen);
+    QVERIFY2(onScreen.contains(origin + keys.key11), qPrintable(QString("key 11 at %1").arg(xy(origin + keys.key11))));
 
-    // A click on key 5 executes its function, and the program goes on.
-    QVERIFY(xdotool(server, ("mousemove " + xy(origin + keys.key5) + " click 1").split(' ')).ok);
-    for (QDeadlineTimer said(5000); !sorvanel.out().contains('\n') && !said.hasExpired();) QTest::qWait(50);
-    QCOMPARE(sorvanel.out(), QString("ExecuteFunction 1305 (key 5)\n"));
+    QString said;
+    if (onScreen.contains(origin + keys.key5)) {
+        // A click on key 5 executes its function, and the program goes on.
+        QVERIFY(xdotool(server, ("mousemove " + xy(origin + keys.key5) + " click 1").split(' ')).ok);
+        for (QDeadlineTimer told(5000); !sorvanel.out().contains('\n') && !told.hasExpired();) QTest::qWait(50);
+        said = "ExecuteFunction 1305 (key 5)\n";
+        QCOMPARE(sorvanel.out(), said);
+    } else {
+        QVERIFY2(sorvanel.err().contains("the window is placed so that key 11 is on the screen"), qPrintable(sorvanel.err()));
+    }
 
     // The right button held on the exit key for longer than the countdown does nothing.
     QVERIFY(xdotool(server, ("mousemove " + xy(origin + keys.key11) + " mousedown 3").split(' ')).ok);
     QTest::qWait(3500);
     QVERIFY(xdotool(server, {"mouseup", "3"}).ok);
     QVERIFY2(sorvanel.running(), qPrintable(sorvanel.out()));
-    QCOMPARE(sorvanel.out(), QString("ExecuteFunction 1305 (key 5)\n"));
+    QCOMPARE(sorvanel.out(), said);
 
     // The left button held there for three seconds ends it, long before its 20 seconds.
     QVERIFY(xdotool(server, {"mousedown", "1"}).ok);
     QVERIFY2(sorvanel.wait(QDeadlineTimer(8000)), qPrintable(sorvanel.out()));
     xdotool(server, {"mouseup", "1"});
     QCOMPARE(sorvanel.status(), 0);
-    QCOMPARE(sorvanel.out(), QString("ExecuteFunction 1305 (key 5)\nExecuteFunction 1311 (exit: leaving the screen)\n"));
+    QCOMPARE(sorvanel.out().section('\n', -2), QString("ExecuteFunction 1311 (exit: leaving the screen)\n"));
+    QCOMPARE(sorvanel.out(), said + "ExecuteFunction 1311 (exit: leaving the screen)\n");
 }
 
 QTEST_MAIN(ServerTest)

@@ -8,5 +8,6 @@ class ServerTest : public QObject {
 private slots:
     void screenshot_data();
     void screenshot();
+    void realInputOnX11_data();
     void realInputOnX11();
 };
