@@ -112,7 +112,7 @@ void PanelItemTest::initTestCase() {
     if (!QTest::qWaitForWindowExposed(&probe)) QSKIP("no scene graph comes up on this platform");
     const auto api = probe.rendererInterface()->graphicsApi();
     if (qEnvironmentVariableIsSet("SORVANEL_TEST_OPENGL") && api != QSGRendererInterface::OpenGL)
-        QSKIP("no OpenGL scene graph on the offscreen platform here (it needs a GLX or EGL context): the software one is tested");
+        QSKIP("no OpenGL scene graph here (it needs a GLX or EGL context): the software one is tested");
     softwareSceneGraph = api == QSGRendererInterface::Software;
 }
 
