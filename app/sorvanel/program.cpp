@@ -99,38 +99,6 @@ void PanelWindow::resizeEvent(QResizeEvent* event) {
 
 namespace {
 
-// A picture appears whole or not at all: QSaveFile writes it beside its place and
-// renames it there only once every byte is out.
-bool writePicture(QWidget& widget, const std::string& fileName, const char* format, std::ostream* err) {
-    QSaveFile file(QString::fromStdString(fileName));
-    QString why;
-    if (file.open(QIODevice::WriteOnly)) {
-        QImageWriter writer(&file, format);
-        if (writer.write(widget.grab().toImage()) && file.commit()) return true;
-        why = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    } else {
-        why = file.errorString();
-    }
-    if (!err) return false;
-    *err << "sorvanel: cannot write the picture " << fileName;
-    // A write that fails half way, on a full disk say, often comes without a reason.
-    if (why != QFile().errorString()) *err << ": " << why.toStdString();
-    *err << std::endl;
-    return false;
-}
-
-// Refuses a picture's place before the run rather than after it.
-void checkWritable(const std::string& fileName) {
-    QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw SetupError("cannot write the screenshot " + fileName + ": " + file.errorString().toStdString());
-    file.cancelWriting();
-}
-
-bool given(const char* variable) {
-    const char* v = std::getenv(variable);
-    return v && *v;
-}
 
 // What Qt says on its own: its noise is dropped, and a display it cannot open
 // becomes one line and exit status 2 instead of an abort.
@@ -250,23 +218,16 @@ KeptWindow kept(PanelWindow& window) {
             [&window](QPoint p) { window.move(p); }, [&window](QPoint p) { return window.mapToGlobal(p); }};
 }
 
-std::string frameName(const std::string& folder, int n) {
-    std::ostringstream name;
-    name << "frame-" << std::setw(4) << std::setfill('0') << n << ".png";
-    return (fs::path(folder) / name.str()).string();
-}
 
 }  // namespace
 
-int runProgram(const fs::path& programFile, const std::vector<std::string>& arguments, std::ostream& out,
-               std::ostream& err) {
-    const auto started = std::chrono::steady_clock::now();
-    CommandLine c;
-    std::unique_ptr<DefaultHost> host;
+std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::path& programFile, const std::string& program,
+                         const std::string& help, std::ostream& out, std::ostream& err, CommandLine& c,
+                         std::unique_ptr<DefaultHost>& host) {
     try {
         c = parseCommandLine(arguments);
         if (c.help) {
-            out << Usage;
+            out << help;
             return 0;
         }
         host = makeHost(c, programFile, out, err);
@@ -276,12 +237,94 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
             if (!fs::is_directory(*c.frames, ec)) throw SetupError("cannot make the frames folder " + *c.frames);
         }
     } catch (const UsageError& e) {
-        err << "sorvanel: " << e.what() << "\n(sorvanel --help lists the options)" << std::endl;
+        err << program << ": " << e.what() << "\n(" << program << " --help lists the options)" << std::endl;
         return 2;
     } catch (const SetupError& e) {
-        err << "sorvanel: " << e.what() << std::endl;
+        err << program << ": " << e.what() << std::endl;
         return 2;
     }
+    return std::nullopt;
+}
+
+bool given(const char* variable) {
+    const char* v = std::getenv(variable);
+    return v && *v;
+}
+
+RunPictures::RunPictures(CommandLine& c, std::string program, std::ostream& out, std::ostream& err)
+    : program_(std::move(program)), out_(out), err_(err) {
+    if (qt::unattended()) {
+        if (!c.seconds) c.seconds = 2;
+        if (!c.screenshot) c.screenshot = "sorvanel.png";
+    }
+    frames_ = c.frames;
+    screenshot_ = c.screenshot;
+    if (!screenshot_) return;
+    const auto format = pictureFormat(*screenshot_);
+    if (!format) throw SetupError("--screenshot writes .png, .jpg, .jpeg or .bmp, not " + *screenshot_);
+    format_ = *format;
+    // Refused before the run rather than after it.
+    QSaveFile file(QString::fromStdString(*screenshot_));
+    if (!file.open(QIODevice::WriteOnly))
+        throw SetupError("cannot write the screenshot " + *screenshot_ + ": " + file.errorString().toStdString());
+    file.cancelWriting();
+}
+
+// A picture appears whole or not at all: QSaveFile writes it beside its place and
+// renames it there only once every byte is out.
+bool RunPictures::write(const QImage& picture, const std::string& fileName, const char* format, bool tell) {
+    QSaveFile file(QString::fromStdString(fileName));
+    QString why;
+    if (file.open(QIODevice::WriteOnly)) {
+        QImageWriter writer(&file, format);
+        if (writer.write(picture) && file.commit()) return true;
+        why = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
+    } else {
+        why = file.errorString();
+    }
+    if (!tell) return false;
+    err_ << program_ << ": cannot write the picture " << fileName;
+    // A write that fails half way, on a full disk say, often comes without a reason.
+    if (why != QFile().errorString()) err_ << ": " << why.toStdString();
+    err_ << std::endl;
+    return false;
+}
+
+void RunPictures::frame(const QImage& picture) {
+    if (!frames_) return;
+    std::ostringstream name;
+    name << "frame-" << std::setw(4) << std::setfill('0') << ++frame_ << ".png";
+    // Only the first failure is told; the count at the end says how many followed.
+    const bool first = framesWritten_ == frame_ - 1;
+    if (write(picture, (fs::path(*frames_) / name.str()).string(), "PNG", first)) ++framesWritten_;
+}
+
+int RunPictures::finish(const QImage& screenshot) {
+    int status = framesWritten_ < frame_ ? 1 : 0;
+    if (screenshot_) {
+        if (write(screenshot, *screenshot_, format_.c_str(), true)) {
+            std::error_code ec;
+            const fs::path written = fs::absolute(*screenshot_, ec);
+            out_ << "screenshot written to " << (ec ? fs::path(*screenshot_) : written).string() << std::endl;
+        } else {
+            status = 1;
+        }
+    }
+    if (frame_ > 0) {
+        out_ << framesWritten_ << (framesWritten_ == 1 ? " frame" : " frames") << " written to " << *frames_ << std::endl;
+        if (framesWritten_ < frame_)
+            err_ << program_ << ": " << frame_ - framesWritten_ << " of " << frame_ << " frames could not be written"
+                 << std::endl;
+    }
+    return status;
+}
+
+int runProgram(const fs::path& programFile, const std::vector<std::string>& arguments, std::ostream& out,
+               std::ostream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    CommandLine c;
+    std::unique_ptr<DefaultHost> host;
+    if (const std::optional<int> ended = setUp(arguments, programFile, "sorvanel", Usage, out, err, c, host)) return *ended;
 
     QtStart qt(c.offscreen, "sorvanel", err);
     int argc = 1;
@@ -299,17 +342,9 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
               qt::PanelOptions options, const std::function<void(PanelWindow&)>& started,
               std::chrono::steady_clock::time_point since) {
     CommandLine c = commandLine;
-    const bool headless = qt::unattended();
-    if (headless && !c.seconds) c.seconds = 2;
-    if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
-    std::string shotFormat;
+    std::optional<RunPictures> pictures;
     try {
-        if (c.screenshot) {
-            const auto format = pictureFormat(*c.screenshot);
-            if (!format) throw SetupError("--screenshot writes .png, .jpg, .jpeg or .bmp, not " + *c.screenshot);
-            shotFormat = *format;
-            checkWritable(*c.screenshot);
-        }
+        pictures.emplace(c, "sorvanel", out, err);
     } catch (const SetupError& e) {
         err << "sorvanel: " << e.what() << std::endl;
         return 2;
@@ -352,16 +387,9 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
     {
         PanelWindow window(module, host, options);
         host.onExit = [&] { QTimer::singleShot(0, qApp, &QApplication::quit); };
-        int frame = 0, framesWritten = 0;
-        if (c.frames)
+        if (pictures->wantsFrames())
             window.panel().afterTick = [&](ElementName timer) {
-                if (timer != ElementName::TimerLappen) return;
-                // Only the first failure is told; the count at the end says how many followed.
-                const bool firstFailure = framesWritten == frame++;
-                if (writePicture(window.panel(), frameName(*c.frames, frame), "PNG", firstFailure ? &err : nullptr))
-                    ++framesWritten;
-                else
-                    status = 1;
+                if (timer == ElementName::TimerLappen) pictures->frame(window.panel().grab().toImage());
             };
 
         if (c.fullscreen) {
@@ -385,21 +413,7 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
         host.onExit = nullptr;
         if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
 
-        if (c.screenshot) {
-            if (writePicture(window.panel(), *c.screenshot, shotFormat.c_str(), &err)) {
-                std::error_code ec;
-                const fs::path written = fs::absolute(*c.screenshot, ec);
-                out << "screenshot written to " << (ec ? fs::path(*c.screenshot) : written).string() << std::endl;
-            } else {
-                status = 1;
-            }
-        }
-        if (frame > 0) {
-            out << framesWritten << (framesWritten == 1 ? " frame" : " frames") << " written to " << *c.frames << std::endl;
-            if (framesWritten < frame)
-                err << "sorvanel: " << frame - framesWritten << " of " << frame << " frames could not be written"
-                    << std::endl;
-        }
+        status = pictures->finish(c.screenshot ? window.panel().grab().toImage() : QImage());
     }
     return status;
 }

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <QImage>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -32,6 +34,39 @@ std::filesystem::path defaultTree(const std::filesystem::path& programFile);
 // The host the command line describes; fails with a SetupError before any window opens.
 std::unique_ptr<DefaultHost> makeHost(const CommandLine& commandLine, const std::filesystem::path& programFile,
                                       std::ostream& out, std::ostream& err);
+
+// Reads the command line of a program named program (so in its messages) and makes the host it
+// describes and its frames folder. Returns the exit status where the run ends here: 0 after
+// --help, which writes help, and 2 for bad input, said on err.
+std::optional<int> setUp(const std::vector<std::string>& arguments, const std::filesystem::path& programFile,
+                         const std::string& program, const std::string& help, std::ostream& out, std::ostream& err,
+                         CommandLine& commandLine, std::unique_ptr<DefaultHost>& host);
+
+// Whether an environment variable is set to something.
+bool given(const char* variable);
+
+// The pictures a run leaves, each written whole or not at all: a PNG after every tick of the
+// cloth (--frames) and the screenshot at the end, said on out and err as the programs say them.
+class RunPictures {
+public:
+    // Offscreen, a run ends after 2 s and leaves sorvanel.png unless told otherwise. The
+    // screenshot's format and place are checked here, before the run (SetupError).
+    RunPictures(CommandLine& commandLine, std::string program, std::ostream& out, std::ostream& err);
+    bool wantsFrames() const { return frames_.has_value(); }
+    // The next frame; only the first that cannot be written is told.
+    void frame(const QImage& picture);
+    // The screenshot and what the frames came to. Returns 1 where a picture could not be written, else 0.
+    int finish(const QImage& screenshot);
+
+private:
+    bool write(const QImage& picture, const std::string& fileName, const char* format, bool tell);
+
+    std::string program_;
+    std::ostream &out_, &err_;
+    std::optional<std::string> frames_, screenshot_;
+    std::string format_;
+    int frame_ = 0, framesWritten_ = 0;
+};
 
 // Qt's platform chosen as the program chooses it, before the application is made:
 // offscreen where asked or where there is no display (with the program's own screen of

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QImageWriter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -31,11 +28,6 @@ using namespace sorvanel;
 
 namespace {
 
-bool given(const char* variable) {
-    const char* v = std::getenv(variable);
-    return v && *v;
-}
-
 QVariant qmlValue(const Variant& v) {
     switch (v.type()) {
     case Variant::Type::Null: return QVariant::fromValue(nullptr);
@@ -47,13 +39,6 @@ QVariant qmlValue(const Variant& v) {
     }
 }
 
-bool writePicture(const QImage& image, const std::string& fileName, const char* format) {
-    QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, format);
-    return writer.write(image) && file.commit();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,38 +48,24 @@ int main(int argc, char** argv) {
     if (ec) self = argv[0];
     std::ostream &out = std::cout, &err = std::cerr;
 
+    // sorvanel's options, under this program's own usage line.
+    const std::string usage = app::Usage;
+    const std::string help = "usage: sorvanel-quick [options]\n"
+                             "Shows the screen-cleaning panel as the QML type CleaningPanel; hold footer key 11 for three\n"
+                             "seconds to leave it.\n" +
+                             usage.substr(usage.find('\n', usage.find('\n') + 1) + 1);
     app::CommandLine c;
     std::unique_ptr<app::DefaultHost> host;
-    try {
-        c = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        if (c.help) {
-            // sorvanel's options, under this program's own usage line.
-            const std::string usage = app::Usage;
-            out << "usage: sorvanel-quick [options]\n"
-                << "Shows the screen-cleaning panel as the QML type CleaningPanel; hold footer key 11 for three\n"
-                << "seconds to leave it.\n"
-                << usage.substr(usage.find('\n', usage.find('\n') + 1) + 1);
-            return 0;
-        }
-        host = app::makeHost(c, self, out, err);
-        if (c.frames) {
-            fs::create_directories(*c.frames, ec);
-            if (!fs::is_directory(*c.frames, ec)) throw app::SetupError("cannot make the frames folder " + *c.frames);
-        }
-    } catch (const app::UsageError& e) {
-        err << "sorvanel-quick: " << e.what() << "\n(sorvanel-quick --help lists the options)" << std::endl;
-        return 2;
-    } catch (const app::SetupError& e) {
-        err << "sorvanel-quick: " << e.what() << std::endl;
-        return 2;
-    }
+    if (const std::optional<int> ended =
+            app::setUp(std::vector<std::string>(argv + 1, argv + argc), self, "sorvanel-quick", help, out, err, c, host))
+        return *ended;
 
     app::QtStart qt(c.offscreen, "sorvanel-quick", err);
     // Nobody sees it offscreen: the software scene graph needs no graphics stack.
-    if (qt.offscreen() && !given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    if (qt.offscreen() && !app::given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     // Frames come from the panel's timers, ten a second: Qt's wait of up to 5 ms for further
     // update requests before it draws one only wakes the program a second time per frame.
-    if (!given("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    if (!app::given("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int qtArgc = 1;
     std::string name = self.filename().string();
     char* qtArgv[] = {name.data(), nullptr};
@@ -102,19 +73,12 @@ int main(int argc, char** argv) {
     QApplication application(qtArgc, qtArgv);
     qt.started();
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
-    const bool headless = qt::unattended();
-    if (headless && !c.seconds) c.seconds = 2;
-    if (headless && !c.screenshot) c.screenshot = "sorvanel.png";
-    std::string shotFormat;
-    if (c.screenshot) {
-        const auto format = app::pictureFormat(*c.screenshot);
-        QSaveFile probe(QString::fromStdString(*c.screenshot));
-        if (!format || !probe.open(QIODevice::WriteOnly)) {
-            err << "sorvanel-quick: cannot write the screenshot " << *c.screenshot << std::endl;
-            return 2;
-        }
-        probe.cancelWriting();
-        shotFormat = *format;
+    std::optional<app::RunPictures> pictures;
+    try {
+        pictures.emplace(c, "sorvanel-quick", out, err);
+    } catch (const app::SetupError& e) {
+        err << "sorvanel-quick: " << e.what() << std::endl;
+        return 2;
     }
 
     // The panel must fit where it is shown, or key 11 could lie off the screen.
@@ -175,15 +139,9 @@ int main(int argc, char** argv) {
                          err << reportLine(r) << std::endl;
                      });
     const auto grab = [&] { return window.grabWindow().copy(QRectF(panel->position(), panel->size()).toRect()); };
-    int status = 0, frame = 0, framesWritten = 0;
-    if (c.frames)
+    if (pictures->wantsFrames())
         panel->afterTick = [&](ElementName timer) {
-            if (timer != ElementName::TimerLappen) return;
-            ++frame;
-            char file[32];
-            std::snprintf(file, sizeof file, "frame-%04d.png", frame);
-            if (writePicture(grab(), (fs::path(*c.frames) / file).string(), "PNG")) ++framesWritten;
-            else status = 1;
+            if (timer == ElementName::TimerLappen) pictures->frame(grab());
         };
     component.completeCreate();
     const QSize size = panel->size().toSize();
@@ -219,14 +177,5 @@ int main(int argc, char** argv) {
     if (!ranOut) QApplication::exec();
     host->onExit = nullptr;
     if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
-    if (c.screenshot) {
-        if (writePicture(grab(), *c.screenshot, shotFormat.c_str())) {
-            out << "screenshot written to " << fs::absolute(*c.screenshot, ec).string() << std::endl;
-        } else {
-            err << "sorvanel-quick: cannot write the picture " << *c.screenshot << std::endl;
-            status = 1;
-        }
-    }
-    if (frame > 0) out << framesWritten << (framesWritten == 1 ? " frame" : " frames") << " written to " << *c.frames << std::endl;
-    return status;
+    return pictures->finish(c.screenshot ? grab() : QImage());
 }
