@@ -37,7 +37,8 @@ bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
 PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
     : QWidget(parent), module_(module), host_(host), qtPlatform_(dynamic_cast<QtPlatform*>(&module.platform)),
       options_(options), twipsPerPixelX_(TwipsPerPixel),
-      twipsPerPixelY_(TwipsPerPixel), elements_(this, this), artwork_(std::make_unique<ArtworkCache>()) {
+      twipsPerPixelY_(TwipsPerPixel), elements_(this, this), artwork_(std::make_unique<ArtworkCache>()),
+      timers_(elements_, [this](ElementName timer) { tick(timer); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -52,25 +53,17 @@ PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOpt
     footer_->keyDown = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseDown(key); }); };
     footer_->keyUp = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseUP(key); }); };
 
-    timers_[0].name = ElementName::TimerLappen;
-    timers_[1].name = ElementName::Timer;
-    for (TimerSlot& slot : timers_) {
-        slot.timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&slot.timer, &QTimer::timeout, this, [this, &slot] { timerFired(slot); });
-    }
-
     resize(modelPixels());
     rebuildBackground();
     panel_ = std::make_unique<Sorvanel>(module_, elements_);
     run([&] { panel_->UserControl_Initialize(); });
     // The timers run from here on: a message box of the start-up must not see a tick.
-    started_ = true;
-    for (TimerSlot& slot : timers_) applyTimer(slot);
+    timers_.run(options_.realTimers);
 }
 
 PanelWidget::~PanelWidget() {
     panel_->UserControl_Terminate();
-    for (TimerSlot& slot : timers_) slot.timer.stop();
+    timers_.stop();
     // The outside controls go before the elements they show.
     footer_.reset();
     heading_.reset();
@@ -106,19 +99,6 @@ QSize PanelWidget::sizeHint() const { return modelPixels(); }
 
 // --- Timers ---
 
-void PanelWidget::applyTimer(TimerSlot& slot) {
-    if (!started_ || !options_.realTimers) return;
-    const ElementModel& m = model({slot.name});
-    if (!m.enabled() || m.interval() <= 0) {
-        slot.timer.stop();
-    } else if (!slot.timer.isActive() || slot.timer.interval() != m.interval()) {
-        // Enabling a timer that runs already keeps its interval going.
-        slot.timer.start(m.interval());
-    }
-}
-
-void PanelWidget::timerFired(TimerSlot& slot) { tick(slot.name); }
-
 bool PanelWidget::tick(ElementName timer) {
     if (!model({timer}).enabled()) return false;
     run([&] {
@@ -134,8 +114,7 @@ bool PanelWidget::tick(ElementName timer) {
 void PanelWidget::afterPut(ElementModel& element, Member member, int index, const Variant&) {
     switch (element.kind()) {
     case ElementKind::Timer:
-        for (TimerSlot& slot : timers_)
-            if (slot.name == element.id().name) applyTimer(slot);
+        timers_.follow(element.id().name);
         return;
     case ElementKind::FooterBar:
         if (index >= 0) {

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QRegion>
-#include <QTimer>
 #include <QWidget>
 
 #include "module.h"
@@ -16,6 +15,7 @@
 #include "platform/element_set.h"
 #include "platform/surface_model.h"
 #include "qt/host.h"
+#include "qt/panel_timers.h"
 #include "qt/qt_platform.h"
 
 namespace sorvanel::qt {
@@ -84,11 +84,6 @@ private:
         bool shownVisible = false;
         bool dirty = true;
     };
-    struct TimerSlot {
-        ElementName name;
-        QTimer timer;
-    };
-
     // ElementObserver
     void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
 
@@ -109,8 +104,6 @@ private:
     void invalidate(const QRect& rect);
     View& viewOf(const ElementModel& element);
     const View* findView(ElementId id) const;
-    void applyTimer(TimerSlot& slot);
-    void timerFired(TimerSlot& slot);
     QSize modelPixels() const;
     void rebuildBackground();
     void drawStroke(QPainter& painter, const Stroke& stroke) const;
@@ -127,13 +120,12 @@ private:
     std::unique_ptr<HeaderBar> header_;
     std::unique_ptr<LanguageLabel> heading_;
     std::unique_ptr<FooterBar> footer_;
-    std::array<TimerSlot, 2> timers_;
+    PanelTimers timers_;
     std::unique_ptr<Sorvanel> panel_;
     QImage background_;              // back colour, picture and the persistent strokes
     std::vector<Stroke> transient_;  // drawn once over what is there, gone at the next repaint
     QRegion lastRepaint_;
     bool refreshScheduled_ = false;
-    bool started_ = false;
     bool resizing_ = false;
 };
 

@@ -180,7 +180,8 @@ Window {
 }  // namespace
 
 PanelItem::PanelItem(QQuickItem* parent)
-    : QQuickItem(parent), elements_(this, this), artwork_(std::make_unique<qt::ArtworkCache>()) {
+    : QQuickItem(parent), elements_(this, this), artwork_(std::make_unique<qt::ArtworkCache>()),
+      timers_(elements_, [this](ElementName timer) { tick(timer); }) {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptTouchEvents(true);
@@ -188,17 +189,11 @@ PanelItem::PanelItem(QQuickItem* parent)
     viewOf(model({ElementName::Header})).outside = Header;
     viewOf(model({ElementName::Überschrift})).outside = Heading;
     viewOf(model({ElementName::Fußzeile})).outside = Footer;
-    timers_[0].name = ElementName::TimerLappen;
-    timers_[1].name = ElementName::Timer;
-    for (TimerSlot& slot : timers_) {
-        slot.timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&slot.timer, &QTimer::timeout, this, [this, &slot] { tick(slot.name); });
-    }
 }
 
 PanelItem::~PanelItem() {
     if (panel_) panel_->UserControl_Terminate();
-    for (TimerSlot& slot : timers_) slot.timer.stop();
+    timers_.stop();
     // Whatever the teardown still reports reaches no signal of an item that is going.
     if (host_) {
         host_->execute = nullptr;
@@ -275,7 +270,7 @@ void PanelItem::start() {
     writeFooterKeys();
     // The timers run from here on: a message box of the start-up must not see a tick.
     started_ = true;
-    for (TimerSlot& slot : timers_) applyTimer(slot);
+    timers_.run(realTimers_);
     run([&] { panel_->UserControl_Show(); });
 }
 
@@ -494,17 +489,6 @@ QSize PanelItem::modelPixels() const {
 
 // --- Timers ---
 
-void PanelItem::applyTimer(TimerSlot& slot) {
-    if (!started_ || !realTimers_) return;
-    const ElementModel& m = model({slot.name});
-    if (!m.enabled() || m.interval() <= 0) {
-        slot.timer.stop();
-    } else if (!slot.timer.isActive() || slot.timer.interval() != m.interval()) {
-        // Enabling a timer that runs already keeps its interval going.
-        slot.timer.start(m.interval());
-    }
-}
-
 bool PanelItem::tick(ElementName timer) {
     if (!panel_ || !model({timer}).enabled()) return false;
     run([&] {
@@ -520,8 +504,7 @@ bool PanelItem::tick(ElementName timer) {
 void PanelItem::afterPut(ElementModel& element, Member member, int index, const Variant&) {
     switch (element.kind()) {
     case ElementKind::Timer:
-        for (TimerSlot& slot : timers_)
-            if (slot.name == element.id().name) applyTimer(slot);
+        timers_.follow(element.id().name);
         return;
     case ElementKind::FooterBar:
         if (index >= 0) {

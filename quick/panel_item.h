@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +23,7 @@
 #include "platform/element_model.h"
 #include "platform/element_set.h"
 #include "platform/surface_model.h"
+#include "qt/panel_timers.h"
 #endif
 
 namespace sorvanel {
@@ -147,10 +147,6 @@ private:
         bool dirty = true;
         quint64 look = 0;  // which picture of the element the scene graph shows
     };
-    struct TimerSlot {
-        ElementName name;
-        QTimer timer;
-    };
     // A picture of the panel's for the scene graph, and the generation it was made in.
     struct Picture {
         QImage image;
@@ -178,7 +174,6 @@ private:
     void scheduleRefresh();
     View& viewOf(const ElementModel& element) { return views_[*ElementSet::slot(element.id())]; }
     const View* findView(ElementId id) const;
-    void applyTimer(TimerSlot& slot);
     QSize modelPixels() const;
     void rebuildBackground();
     void drawStroke(QPainter& painter, const Stroke& stroke) const;
@@ -210,7 +205,7 @@ private:
     std::array<View, ElementSet::Size> views_;
     std::array<QQuickItem*, 3> outside_{};
     std::unique_ptr<qt::ArtworkCache> artwork_;
-    std::array<TimerSlot, 2> timers_;
+    qt::PanelTimers timers_;
     std::unique_ptr<Sorvanel> panel_;
     std::vector<std::string> footerPictureNames_;
     QStringList footerPictureUrls_;
