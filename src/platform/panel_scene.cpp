@@ -149,6 +149,11 @@ void PanelScene::afterSize(SurfaceModel&, SurfaceOp) {
     damage({0, 0, now.width, now.height});
 }
 
+void PanelScene::containerResized(float widthTwips, float heightTwips) {
+    elements_.surfaceModel().resizeTo(widthTwips, heightTwips);
+    size_ = size();
+}
+
 void PanelScene::afterPicture(SurfaceModel&) {
     screen_.backgroundChanged();
     damage({0, 0, size_.width, size_.height});

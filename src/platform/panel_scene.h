@@ -159,6 +159,9 @@ public:
     // What the last event procedure, and the refreshes after it, damaged.
     const std::vector<PixelRect>& damage() const { return damage_; }
 
+    // The container gave the panel another size, which the panel is then told of.
+    void containerResized(float widthTwips, float heightTwips);
+
     // From now on the two timers follow their elements; start-up runs without them.
     void startTimers();
     void stopTimers();
