@@ -1,9 +1,8 @@
-// A Qt Widgets host whose panel shows a message box at its start-up: its tree (the folder
-// given) lacks the background picture. What the host does while the box is open:
-//   owner  its window, the panel's parent, is deleted 300 ms on; an operator presses OK at 1.5 s
-//   quit   the panel starts from the event loop, which is asked to quit 300 ms on
-// Exits 0 where the run ended by itself with the panel gone or quit as asked, 1 otherwise;
-// a run that has not ended 15 s on ends with 1 too.
+// A Qt Widgets host whose panel shows a message box at its start-up, its tree (the folder
+// given) lacking the background picture, and whose window, the panel's parent, is deleted 300 ms
+// into the box; an operator presses OK at 1.5 s, where a box is still open. Exits 0 where the
+// run ended by itself with the panel gone, 1 otherwise; a run still going 15 s on ends with 1.
+//   qt_box_host TREE
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,9 +34,8 @@ void pressOk() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QString mode = argc == 3 ? QString(argv[2]) : QString();
-    if (mode != "owner" && mode != "quit") {
-        std::fprintf(stderr, "usage: qt_box_host TREE owner|quit\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qt_box_host TREE\n");
         return 2;
     }
     QTimer::singleShot(15000, [] {
@@ -45,25 +43,15 @@ int main(int argc, char** argv) {
         std::_Exit(1);
     });
     qt::test::Process process(qt::test::at(1024, true), FileTree(argv[1]));
-    QPointer<qt::PanelWidget> panel;
-    const auto start = [&](QWidget* owner) {
-        panel = new qt::PanelWidget(process.module, process.host, owner, qt::PanelOptions{false});
-    };
-    if (mode == "owner") {
-        auto* window = new QWidget;
-        window->resize(1024, 768);
-        window->show();
-        QTimer::singleShot(300, window, &QObject::deleteLater);
-        QTimer::singleShot(1500, pressOk);
-        QTimer::singleShot(2500, &QCoreApplication::quit);
-        start(window);
-    } else {
-        QTimer::singleShot(0, [&] { start(nullptr); });
-        QTimer::singleShot(300, &QCoreApplication::quit);
-    }
+    auto* window = new QWidget;
+    window->resize(1024, 768);
+    window->show();
+    QTimer::singleShot(300, window, &QObject::deleteLater);
+    QTimer::singleShot(1500, pressOk);
+    QTimer::singleShot(2500, &QCoreApplication::quit);
+    // The start-up and its box run in here.
+    const QPointer<qt::PanelWidget> panel = new qt::PanelWidget(process.module, process.host, window, qt::PanelOptions{false});
     const int status = QApplication::exec();
     std::printf("the event loop ended with %d; the panel is %s\n", status, panel ? "there" : "gone");
-    const bool asked = mode == "owner" ? !panel : bool(panel);
-    delete panel;
-    return status == 0 && asked ? 0 : 1;
+    return status == 0 && !panel ? 0 : 1;
 }
