@@ -57,8 +57,9 @@ PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOpt
     rebuildBackground();
     panel_ = std::make_unique<Sorvanel>(module_, elements_);
     run([&] { panel_->UserControl_Initialize(); });
-    // The timers run from here on: a message box of the start-up must not see a tick.
-    timers_.run(options_.realTimers);
+    // The timers run from here on: a message box of the start-up must not see a tick. A panel
+    // let go during its start-up goes without them.
+    if (!keeper_.leaving()) timers_.run(options_.realTimers);
 }
 
 PanelWidget::~PanelWidget() {
@@ -296,6 +297,8 @@ void PanelWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 void PanelWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 void PanelWidget::wheelEvent(QWheelEvent* event) { event->accept(); }
 
-bool PanelWidget::event(QEvent* event) { return swallowTouch(event) || QWidget::event(event); }
+bool PanelWidget::event(QEvent* event) {
+    return keeper_.deferDelete(event) || swallowTouch(event) || QWidget::event(event);
+}
 
 }  // namespace sorvanel::qt

@@ -15,6 +15,7 @@
 #include "platform/element_set.h"
 #include "platform/surface_model.h"
 #include "qt/host.h"
+#include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
 #include "qt/qt_platform.h"
 
@@ -95,7 +96,7 @@ private:
     // Runs an event procedure of the panel and brings the screen up to date.
     template <class F> void run(F&& procedure) {
         lastRepaint_ = QRegion();
-        const QtPlatform::BackgroundOf background(qtPlatform_, elements_.surfaceModel());
+        const QtPlatform::Running running(qtPlatform_, elements_.surfaceModel(), keeper_);
         procedure();
         refresh();
     }
@@ -109,6 +110,7 @@ private:
     void drawStroke(QPainter& painter, const Stroke& stroke) const;
     void paintLabel(QPainter& painter, const View& view) const;
 
+    PanelKeeper keeper_{*this};
     Module& module_;
     QtHost& host_;
     QtPlatform* qtPlatform_;  // the module's platform, where it is Qt's
