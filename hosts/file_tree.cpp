@@ -80,6 +80,12 @@ std::string matchingEntry(const fs::path& folder, const std::string& part) {
 }  // namespace
 
 FileTree::FileTree(const fs::path& root) {
+    const auto& name = root.native();
+    if (name.find(fs::path::value_type{}) != name.npos) {
+        std::string shown;
+        for (char c : textOf(root)) shown += c ? std::string(1, c) : std::string("\\0");
+        throw BadName("the name \"" + shown + "\" holds a NUL character");
+    }
     std::error_code ec;
     if (!fs::is_directory(root, ec)) throw std::runtime_error("not a folder: " + root.string());
     root_ = fs::canonical(root, ec);

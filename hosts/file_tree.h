@@ -2,12 +2,20 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/std_files.h"
 
 namespace sorvanel {
+
+// A name from outside that holds a NUL character: every call of the system would take it cut
+// short there, for another name, so it names nothing. Its text shows the NUL as \0.
+class BadName : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A host's file tree: relative names, written with "\" or "/", resolve to full
 // names inside one folder. Letter case is ignored for every part of the name that
@@ -16,7 +24,8 @@ namespace sorvanel {
 // that has left it since its name was resolved.
 class FileTree {
 public:
-    // Fails with std::runtime_error when the folder does not exist.
+    // Fails with std::runtime_error when the folder does not exist, with BadName for a name
+    // with a NUL character in it.
     explicit FileTree(const std::filesystem::path& root);
 
     const std::filesystem::path& root() const { return root_; }

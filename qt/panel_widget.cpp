@@ -39,8 +39,9 @@ PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOpt
     rebuildBackground();
     panel_ = std::make_unique<Sorvanel>(module_, scene_.elements());
     run([&] { panel_->UserControl_Initialize(); });
-    // The timers run from here on: a message box of the start-up must not see a tick.
-    if (options_.realTimers) scene_.startTimers();
+    // The timers run from here on: a message box of the start-up must not see a tick. A panel
+    // let go during its start-up goes without them.
+    if (options_.realTimers && !keeper_.leaving()) scene_.startTimers();
 }
 
 PanelWidget::~PanelWidget() {
@@ -89,8 +90,8 @@ QSize PanelWidget::sizeHint() const { return modelPixels(); }
 // --- Timers ---
 
 bool PanelWidget::tick(ElementName timer) {
-    const QtPlatform::BackgroundOf background(qtPlatform_, scene_.surface());
-    if (!scene_.tick(*panel_, timer)) return false;
+    if (!scene_.ticks(timer)) return false;
+    run([&] { PanelScene::tickProcedure(*panel_, timer); });
     if (afterTick) afterTick(timer);
     return true;
 }
@@ -228,6 +229,8 @@ void PanelWidget::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 void PanelWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 void PanelWidget::wheelEvent(QWheelEvent* event) { event->accept(); }
 
-bool PanelWidget::event(QEvent* event) { return swallowTouch(event) || QWidget::event(event); }
+bool PanelWidget::event(QEvent* event) {
+    return keeper_.deferDelete(event) || swallowTouch(event) || QWidget::event(event);
+}
 
 }  // namespace sorvanel::qt

@@ -15,6 +15,7 @@
 #include "platform/panel_scene.h"
 #include "platform/surface_model.h"
 #include "qt/host.h"
+#include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
 #include "qt/qt_platform.h"
 
@@ -91,7 +92,7 @@ private:
 
     // Runs an event procedure of the panel and brings the screen up to date.
     template <class F> void run(F&& procedure) {
-        const QtPlatform::BackgroundOf background(qtPlatform_, scene_.surface());
+        const QtPlatform::Running running(qtPlatform_, scene_.surface(), keeper_);
         scene_.run(procedure);
     }
     QWidget* outsideWidget(const ElementModel& element) const;
@@ -100,6 +101,7 @@ private:
     static void drawStroke(QPainter& painter, const PixelStroke& stroke);
     static void paintLabel(QPainter& painter, const DrawnElement& label);
 
+    PanelKeeper keeper_{*this};
     Module& module_;
     QtHost& host_;
     QtPlatform* qtPlatform_;  // the module's platform, where it is Qt's

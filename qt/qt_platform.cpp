@@ -44,19 +44,23 @@ float QtPlatform::random() {
 
 void QtPlatform::messageBox(const std::string& text) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) throw failure(err::InvalidCall);
+    PanelKeeper* keeper = running_.keeper;
+    // A panel that is going or an application that quits waits for no answer.
+    if (keeper && keeper->ending()) return;
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
     if (unattended()) {
         // Nobody could press OK: the box is told, shown and closed again at once.
         host_.unattendedMessage(text);
         QTimer::singleShot(0, &box, &QMessageBox::accept);
     }
-    box.exec();
+    if (keeper) keeper->wait(box);
+    else box.exec();
 }
 
 QSize QtPlatform::backgroundSize() const {
     QSize size;
-    if (background_)
-        size = QSize(pixelEdge(background_->currentWidth(), TwipsPerPixel), pixelEdge(background_->currentHeight(), TwipsPerPixel));
+    if (const SurfaceModel* background = running_.surface)
+        size = QSize(pixelEdge(background->currentWidth(), TwipsPerPixel), pixelEdge(background->currentHeight(), TwipsPerPixel));
     if (size.isEmpty())
         size = QSize(pixelEdge(panel_design::Width, TwipsPerPixel), pixelEdge(panel_design::Height, TwipsPerPixel));
     return size;

@@ -12,6 +12,7 @@
 #include "platform/surface_model.h"
 #include "platform/std_files.h"
 #include "qt/host.h"
+#include "qt/panel_keeper.h"
 
 namespace sorvanel::qt {
 
@@ -40,24 +41,30 @@ public:
 
     QtHost& host() { return host_; }
 
-    // While one lives, the pictures the control loads are the background of the panel with
-    // this surface: the only picture the control loads is its panel's background, during
-    // that panel's start-up. platform may be null, a platform of no panel widget.
-    class BackgroundOf {
+    // While one lives, a procedure of the panel with this surface runs: the pictures the
+    // control loads are its background (the only picture the control loads is its panel's
+    // background, during that panel's start-up), and its message boxes wait through its keeper.
+    // platform may be null, a platform of no panel widget.
+    class Running {
     public:
-        BackgroundOf(QtPlatform* platform, const SurfaceModel& surface)
-            : platform_(platform), previous_(platform ? platform->background_ : nullptr) {
-            if (platform_) platform_->background_ = &surface;
+        Running(QtPlatform* platform, const SurfaceModel& surface, PanelKeeper& keeper)
+            : platform_(platform), previous_(platform ? platform->running_ : Panel{}), procedure_(keeper) {
+            if (platform_) platform_->running_ = {&surface, &keeper};
         }
-        ~BackgroundOf() {
-            if (platform_) platform_->background_ = previous_;
+        ~Running() {
+            if (platform_) platform_->running_ = previous_;
         }
-        BackgroundOf(const BackgroundOf&) = delete;
-        BackgroundOf& operator=(const BackgroundOf&) = delete;
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
 
     private:
         QtPlatform* platform_;
-        const SurfaceModel* previous_;
+        struct Panel {
+            const SurfaceModel* surface = nullptr;
+            PanelKeeper* keeper = nullptr;
+        } previous_;
+        PanelKeeper::Procedure procedure_;
+        friend class QtPlatform;
     };
 
     // The pixels a picture loaded now is shown in: its panel's size, or else that of the
@@ -68,7 +75,7 @@ private:
     FileDescriptor openResolvedFile(const std::string& fileName);
 
     QtHost& host_;
-    const SurfaceModel* background_ = nullptr;
+    Running::Panel running_;
     std::weak_ptr<HostService> hostService_;
     std::string moduleName_;
     std::mt19937 generator_;

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <set>
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -185,12 +183,19 @@ PanelItem::~PanelItem() {
     // Whatever the teardown still reports reaches no signal of an item that is going.
     if (host_) {
         host_->execute = nullptr;
-        host_->report = [](const Report& r) { std::fprintf(stderr, "%s\n", reportLine(r).c_str()); };
+        host_->report = [](const Report& r) { qCWarning(panelLog, "%s", reportLine(r).c_str()); };
     }
     for (QQuickItem*& item : outside_) {
         delete item;
         item = nullptr;
     }
+}
+
+bool PanelItem::event(QEvent* event) { return keeper_.deferDelete(event) || QQuickItem::event(event); }
+
+void PanelItem::setLate(const char* property) {
+    if (setLate_.insert(property).second)
+        qCWarning(panelLog, "%s set after the panel started does not change it", property);
 }
 
 void PanelItem::componentComplete() {
@@ -202,7 +207,7 @@ void PanelItem::start() {
     host_ = std::make_unique<QuickHost>();
     for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) {
         if (auto value = automationValue(it.value())) host_->parameters[it.key().toStdString()] = *value;
-        else qWarning("CleaningPanel: parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));
+        else qCWarning(panelLog, "parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));
     }
     // The properties win over the parameters object, as the program's flags over its file.
     if (resolution_ > 0) {
@@ -229,12 +234,13 @@ void PanelItem::start() {
     try {
         host_->tree.emplace(folder.toStdString());
     } catch (const std::exception& e) {
-        qWarning("CleaningPanel: the tree %s cannot be used: %s", qPrintable(folder), e.what());
+        // The file tree's text names the folder, a NUL in its name shown.
+        qCWarning(panelLog, "the tree cannot be used: %s", e.what());
     }
     host_->execute = [this](std::int32_t function) { emit executeFunction(function); };
     host_->report = [this](const Report& r) {
         if (!isSignalConnected(QMetaMethod::fromSignal(&PanelItem::errorReported)))
-            std::fprintf(stderr, "%s\n", reportLine(r).c_str());
+            qCWarning(panelLog, "%s", reportLine(r).c_str());
         emit errorReported(static_cast<int>(r.number), QString::fromStdString(r.description),
                            QString::fromStdString(r.source), QString::fromStdString(r.procedure), r.firstReport);
     };
@@ -254,6 +260,8 @@ void PanelItem::start() {
     rebuildBackground();
     panel_ = std::make_unique<Sorvanel>(*module_, scene_.elements());
     run([&] { panel_->UserControl_Initialize(); });
+    // Let go during its start-up, it goes without showing itself.
+    if (keeper_.leaving()) return;
     writeHeading();
     writeFooterKeys();
     // The timers run from here on: a message box of the start-up must not see a tick.
@@ -265,7 +273,7 @@ void PanelItem::start() {
 QQuickItem* PanelItem::createOutside(QQmlComponent* given, const char* builtIn, Outside which) {
     QQmlEngine* engine = qmlEngine(this);
     if (!engine) {
-        qWarning("CleaningPanel: made outside a QML engine, it has no header, heading or footer");
+        qCWarning(panelLog, "made outside a QML engine, it has no header, heading or footer");
         return nullptr;
     }
     // The built-in stand-ins import the module from the library's own resources.
@@ -280,7 +288,7 @@ QQuickItem* PanelItem::createOutside(QQmlComponent* given, const char* builtIn, 
     QObject* object = component->beginCreate(context);
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qWarning("CleaningPanel: no item for its %s: %s", which == Footer ? "footer" : which == Header ? "header" : "heading",
+        qCWarning(panelLog, "no item for its %s: %s", which == Footer ? "footer" : which == Header ? "header" : "heading",
                  qPrintable(component->errorString()));
         delete object;
         return nullptr;
@@ -293,7 +301,7 @@ QQuickItem* PanelItem::createOutside(QQmlComponent* given, const char* builtIn, 
     if (which == Footer) {
         const QMetaObject* meta = item->metaObject();
         const int down = meta->indexOfSignal("keyDown(int)"), up = meta->indexOfSignal("keyUp(int)");
-        if (down < 0 || up < 0) qWarning("CleaningPanel: its footer bar has no signals keyDown(int) and keyUp(int)");
+        if (down < 0 || up < 0) qCWarning(panelLog, "its footer bar has no signals keyDown(int) and keyUp(int)");
         if (down >= 0)
             QObject::connect(item, meta->method(down), this,
                              staticMetaObject.method(staticMetaObject.indexOfSlot("footerKeyDown(int)")));
@@ -416,6 +424,8 @@ void PanelItem::writeHeading() {
 }
 
 void PanelItem::showMessage(const std::string& text) {
+    // A panel that is going or an application that quits waits for no answer.
+    if (keeper_.ending()) return;
     const QString message = QString::fromStdString(text);
     if (isSignalConnected(QMetaMethod::fromSignal(&PanelItem::messageShown))) {
         emit messageShown(message);
@@ -436,12 +446,26 @@ void PanelItem::showMessage(const std::string& text) {
         return;
     }
     if (window()) dialog->setTransientParent(window());
-    QEventLoop loop;
-    QObject::connect(dialog, &QWindow::visibleChanged, &loop, [&loop](bool shown) {
-        if (!shown) loop.quit();
+    // Qt.quit() and Qt.exit() go to a host's QCoreApplication, which drops a quit asked before
+    // its event loop runs, as the start-up of a host's first panel is: heard here, they end the
+    // box, and are asked again from the host's loop.
+    const QPointer<QQmlEngine> asked(engine);
+    QObject::connect(engine, &QQmlEngine::quit, dialog, [this, asked] {
+        keeper_.quitAsked([asked] {
+            if (asked) emit asked->quit();
+        });
     });
-    dialog->show();
-    loop.exec();
+    QObject::connect(engine, &QQmlEngine::exit, dialog, [this, asked](int code) {
+        keeper_.quitAsked([asked, code] {
+            if (asked) emit asked->exit(code);
+        });
+    });
+    // Out of its owner's children during the box, the item is the engine's to collect only
+    // where it was before.
+    const QJSEngine::ObjectOwnership ownership = QJSEngine::objectOwnership(this);
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+    keeper_.wait(*dialog);
+    QJSEngine::setObjectOwnership(this, ownership);
 }
 
 QQuickItem* PanelItem::outsideItem(const ElementModel& element) const {
@@ -481,7 +505,8 @@ QSize PanelItem::modelPixels() const {
 // --- Timers ---
 
 bool PanelItem::tick(ElementName timer) {
-    if (!panel_ || !scene_.tick(*panel_, timer)) return false;
+    if (!panel_ || !scene_.ticks(timer)) return false;
+    run([&] { PanelScene::tickProcedure(*panel_, timer); });
     if (afterTick) afterTick(timer);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
 #include "platform/panel_scene.h"
+#include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
 #endif
 
@@ -64,30 +66,30 @@ public:
     ~PanelItem() override;
 
     int resolution() const { return resolution_; }
-    void setResolution(int v) { setStartup(resolution_, v); }
+    void setResolution(int v) { setStartup("resolution", resolution_, v); }
     int machine() const { return machine_; }
     void setMachine(int v) {
         machineSet_ = true;
-        setStartup(machine_, v);
+        setStartup("machine", machine_, v);
     }
     bool arabic() const { return arabic_; }
-    void setArabic(bool v) { setStartup(arabic_, v); }
+    void setArabic(bool v) { setStartup("arabic", arabic_, v); }
     bool pictureBackground() const { return pictureBackground_; }
-    void setPictureBackground(bool v) { setStartup(pictureBackground_, v); }
+    void setPictureBackground(bool v) { setStartup("pictureBackground", pictureBackground_, v); }
     QString language() const { return language_; }
-    void setLanguage(const QString& v) { setStartup(language_, v); }
+    void setLanguage(const QString& v) { setStartup("language", language_, v); }
     QString tree() const { return tree_; }
-    void setTree(const QString& v) { setStartup(tree_, v); }
+    void setTree(const QString& v) { setStartup("tree", tree_, v); }
     QVariantMap parameters() const { return parameters_; }
-    void setParameters(const QVariantMap& v) { setStartup(parameters_, v); }
+    void setParameters(const QVariantMap& v) { setStartup("parameters", parameters_, v); }
     QVariant seed() const { return seed_; }
-    void setSeed(const QVariant& v) { setStartup(seed_, v); }
+    void setSeed(const QVariant& v) { setStartup("seed", seed_, v); }
     QQmlComponent* footerBar() const { return footerBar_; }
-    void setFooterBar(QQmlComponent* v) { setStartup(footerBar_, v); }
+    void setFooterBar(QQmlComponent* v) { setStartup("footerBar", footerBar_, v); }
     QQmlComponent* headerBar() const { return headerBar_; }
-    void setHeaderBar(QQmlComponent* v) { setStartup(headerBar_, v); }
+    void setHeaderBar(QQmlComponent* v) { setStartup("headerBar", headerBar_, v); }
     QQmlComponent* heading() const { return heading_; }
-    void setHeading(QQmlComponent* v) { setStartup(heading_, v); }
+    void setHeading(QQmlComponent* v) { setStartup("heading", heading_, v); }
     QQuickItem* footerItem() const { return outside_[Footer]; }
     QQuickItem* headerItem() const { return outside_[Header]; }
     QQuickItem* headingItem() const { return outside_[Heading]; }
@@ -123,6 +125,7 @@ signals:
     void startupChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void componentComplete() override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -145,12 +148,13 @@ private:
         quint64 generation = 0;
     };
 
-    template <class T> void setStartup(T& member, const T& value) {
+    template <class T> void setStartup(const char* property, T& member, const T& value) {
         if (member == value) return;
-        if (started_) qWarning("CleaningPanel: a property set after the panel started does not change it");
+        if (started_) setLate(property);
         member = value;
         emit startupChanged();
     }
+    void setLate(const char* property);
 
     void start();
     // SceneScreen
@@ -165,7 +169,10 @@ private:
     void stroked(const PixelStroke& stroke, bool persistent) override;
     void refreshWanted() override;
 
-    template <class F> void run(F&& procedure) { scene_.run(procedure); }
+    template <class F> void run(F&& procedure) {
+        const qt::PanelKeeper::Procedure running(keeper_);
+        scene_.run(procedure);
+    }
     QQuickItem* outsideItem(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
@@ -177,6 +184,7 @@ private:
     void writeHeading();
     void showMessage(const std::string& text);
 
+    qt::PanelKeeper keeper_{*this};
     // What the host sets before the panel starts.
     int resolution_ = 0;
     int machine_ = 3;
@@ -213,6 +221,7 @@ private:
     qreal ratio_ = 1;
     bool realTimers_ = true;
     bool started_ = false;
+    std::set<std::string> setLate_;  // the properties set after the start, each said once
     QRect lastRepaint_;
 };
 

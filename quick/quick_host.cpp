@@ -5,6 +5,8 @@
 
 namespace sorvanel::quick {
 
+Q_LOGGING_CATEGORY(panelLog, "CleaningPanel")
+
 std::shared_ptr<ParameterService> QuickHost::createParameterService() {
     if (!parameterService_) parameterService_ = std::make_shared<MapParameterService>(parameters);
     return parameterService_;
@@ -23,6 +25,12 @@ Object QuickHost::createErrorMessenger() {
         if (report) report(r);
     });
 }
+
+void QuickHost::lastResort(const std::string& line) { qCWarning(panelLog, "%s", line.c_str()); }
+
+void QuickHost::warning(const std::string& text) { qCWarning(panelLog, "%s", text.c_str()); }
+
+void QuickHost::unattendedMessage(const std::string& text) { qCWarning(panelLog, "message box: %s", text.c_str()); }
 
 void QuickPlatform::messageBox(const std::string& text) {
     if (showMessage) showMessage(text);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <QLoggingCategory>
+
 #include "automation/variant.h"
 #include "hosts/error_messenger.h"
 #include "hosts/file_tree.h"
@@ -14,6 +16,11 @@
 #include "qt/qt_platform.h"
 
 namespace sorvanel::quick {
+
+// What the item says on its own, through Qt's logging under its QML type's name, which Qt's
+// default message pattern puts before each line ("CleaningPanel: ..."); a host filters it by
+// that name (QT_LOGGING_RULES="CleaningPanel.warning=false") or its own message handler.
+Q_DECLARE_LOGGING_CATEGORY(panelLog)
 
 // The host a QML item plays for its panel: the parameters and the tree it was
 // given, and every executed function and error report handed on to the item.
@@ -29,6 +36,9 @@ public:
     std::shared_ptr<HostService> createHostService() override;
     Object createErrorMessenger() override;
     std::string language() override { return hostLanguage; }
+    void lastResort(const std::string& line) override;
+    void warning(const std::string& text) override;
+    void unattendedMessage(const std::string& text) override;
 
 private:
     std::shared_ptr<ParameterService> parameterService_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iomanip>
@@ -13,15 +14,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QImageWriter>
 #include <QRegularExpression>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTimer>
 
 #include "app/sorvanel/json_parameters.h"
+#include "app/sorvanel/picture_file.h"
 #include "app/sorvanel/screen_fit.h"
 #include "automation/conversions.h"
 #include "automation/failure.h"
@@ -114,6 +114,9 @@ struct QtMessages {
 } qtMessages;
 
 bool isNoise(QtMsgType type, const QString& message) {
+    // libpng tells of every picture it cannot write or read, which the program and the control report themselves.
+    if (message.startsWith(QLatin1String("libpng error: ")) || message.startsWith(QLatin1String("libpng warning: ")))
+        return true;
     return type == QtWarningMsg &&
            ((message.startsWith(QLatin1String("QStandardPaths: ")) &&
              (message.contains(QLatin1String("XDG_RUNTIME_DIR")) || message.contains(QLatin1String("runtime directory")))) ||
@@ -224,6 +227,10 @@ KeptWindow kept(PanelWindow& window) {
 std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::path& programFile, const std::string& program,
                          const std::string& help, std::ostream& out, std::ostream& err, CommandLine& c,
                          std::unique_ptr<DefaultHost>& host) {
+#ifdef SIGXFSZ
+    // A write past the file size limit fails and is told, the frame skipped, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     try {
         c = parseCommandLine(arguments);
         if (c.help) {
@@ -264,30 +271,14 @@ RunPictures::RunPictures(CommandLine& c, std::string program, std::ostream& out,
     if (!format) throw SetupError("--screenshot writes .png, .jpg, .jpeg or .bmp, not " + *screenshot_);
     format_ = *format;
     // Refused before the run rather than after it.
-    QSaveFile file(QString::fromStdString(*screenshot_));
-    if (!file.open(QIODevice::WriteOnly))
-        throw SetupError("cannot write the screenshot " + *screenshot_ + ": " + file.errorString().toStdString());
-    file.cancelWriting();
+    if (const std::optional<std::string> why = pictureRefusal(*screenshot_))
+        throw SetupError("cannot write the screenshot " + *screenshot_ + ": " + *why);
 }
 
-// A picture appears whole or not at all: QSaveFile writes it beside its place and
-// renames it there only once every byte is out.
 bool RunPictures::write(const QImage& picture, const std::string& fileName, const char* format, bool tell) {
-    QSaveFile file(QString::fromStdString(fileName));
-    QString why;
-    if (file.open(QIODevice::WriteOnly)) {
-        QImageWriter writer(&file, format);
-        if (writer.write(picture) && file.commit()) return true;
-        why = writer.error() != QImageWriter::UnknownError ? writer.errorString() : file.errorString();
-    } else {
-        why = file.errorString();
-    }
-    if (!tell) return false;
-    err_ << program_ << ": cannot write the picture " << fileName;
-    // A write that fails half way, on a full disk say, often comes without a reason.
-    if (why != QFile().errorString()) err_ << ": " << why.toStdString();
-    err_ << std::endl;
-    return false;
+    const std::optional<std::string> why = writePicture(picture, fileName, format);
+    if (why && tell) err_ << program_ << ": cannot write the picture " << fileName << ": " << *why << std::endl;
+    return !why;
 }
 
 void RunPictures::frame(const QImage& picture) {

@@ -247,6 +247,8 @@ Action parseLine(std::string_view line, const std::filesystem::path& folder, Pan
         if (dir.is_relative()) dir = folder / dir;
         try {
             return Tree{FileTree(dir), std::string(rest)};
+        } catch (const BadName& e) {
+            refuse(std::string("tree: ") + e.what());
         } catch (const std::exception&) {
             refuse("the tree folder " + std::string(rest) + " does not exist");
         }

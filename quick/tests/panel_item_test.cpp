@@ -1,7 +1,9 @@
 // The panel as a Qt Quick item on Qt's offscreen platform, beside the widget panel
 // of the same scenario and random values: the same pictures in the same places, and
 // the same answers to input.
+#include <QDir>
 #include <QPointingDevice>
+#include <QRegularExpression>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -12,6 +14,7 @@
 #include <QThreadPool>
 
 #include "qt/elements/footer_bar.h"
+#include "qt/qt_platform.h"
 #include "qt/tests/test_host.h"
 #include "quick/footer_input.h"
 #include "quick/panel_item.h"
@@ -373,6 +376,70 @@ CleaningPanel {
     for (int s = 0; s < 3; ++s) QVERIFY(q.item->tick(ElementName::Timer));
     QCOMPARE(functions.count(), 1);
     QCOMPARE(functions[0][0].toInt(), 1311);
+}
+
+namespace {
+
+// What the item says through Qt's logging: the category and the text of each line.
+QStringList logged;
+QtMessageHandler testsHandler = nullptr;
+void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    logged << QString::fromLatin1(context.category) + " | " + text;
+    testsHandler(type, context, text);
+}
+
+}  // namespace
+
+void PanelItemTest::ownWarnings_data() {
+    QTest::addColumn<QVariantMap>("properties");
+    QTest::addColumn<bool>("setLate");  // resolution and machine set ten times each after the start
+    QTest::addColumn<QStringList>("lines");  // the beginnings of what it says, in order
+    const QString empty = QDir::temp().filePath("sorvanel-quick-empty-tree");
+    QDir().mkpath(empty);
+    QTest::newRow("a tree without its language table")
+        << QVariantMap{{"tree", empty}} << false << QStringList{"CleaningPanel | no language table " + empty};
+    QTest::newRow("a box nobody could close")
+        << QVariantMap{{"tree", empty}, {"pictureBackground", true}} << false
+        << QStringList{"CleaningPanel | no language table ",
+                       "CleaningPanel | message box: Picture '" + empty + "/standard/service_1024.bmp' can not be loaded !"};
+    QTest::newRow("a report nobody listens to")
+        << QVariantMap{{"parameters", QVariantMap{{"Ch-1.intern<.aktuelle_maschine>", "x"}}}} << false
+        << QStringList{"CleaningPanel | error 13 \"Type mismatch\" from Sorvanel in UserControl_Initialize (first report)"};
+    QTest::newRow("a parameter of no automation type")
+        << QVariantMap{{"parameters", QVariantMap{{"p", QVariantList{1}}}}} << false
+        << QStringList{"CleaningPanel | parameter \"p\" is no number, text, truth value or null"};
+    // The name cut short at the NUL would be /etc.
+    QTest::newRow("a tree named with a NUL")
+        << QVariantMap{{"tree", QString(QChar(0)) + "/etc"}} << false
+        << QStringList{"CleaningPanel | the tree cannot be used: the name \"\\0/etc\" holds a NUL character",
+                       "CleaningPanel | no language table Language\\Sorvanel.lang",
+                       "CleaningPanel | error 53 \"File not found\" from HostService in OpenIni"};
+    QTest::newRow("properties set again and again after the start")
+        << QVariantMap{} << true
+        << QStringList{"CleaningPanel | resolution set after the panel started does not change it",
+                       "CleaningPanel | machine set after the panel started does not change it"};
+}
+
+void PanelItemTest::ownWarnings() {
+    QFETCH(QVariantMap, properties);
+    QFETCH(bool, setLate);
+    QFETCH(QStringList, lines);
+    if (properties.contains("pictureBackground") && !qt::unattended())
+        QSKIP("on a screen the box waits for its operator");
+    properties.insert("resolution", 1024);
+    logged.clear();
+    testsHandler = qInstallMessageHandler(keepLine);
+    {
+        QuickPanel q(properties);
+        for (int i = 0; setLate && i < 10; ++i) {
+            q.item->setResolution(i % 2 ? 800 : 1280);
+            q.item->setMachine(i);
+        }
+    }
+    qInstallMessageHandler(testsHandler);
+    QStringList said = logged.filter(QRegularExpression("^CleaningPanel \\| |sorvanel"));
+    QVERIFY2(said.size() == lines.size(), qPrintable(said.join('\n')));
+    for (qsizetype i = 0; i < lines.size(); ++i) QVERIFY2(said[i].startsWith(lines[i]), qPrintable(said[i]));
 }
 
 QTEST_MAIN(PanelItemTest)

@@ -21,6 +21,8 @@ private slots:
     void hostSignals_data();
     void hostSignals();
     void hostFooterBar();
+    void ownWarnings_data();
+    void ownWarnings();
 
 private:
     QPointingDevice* touch_ = nullptr;

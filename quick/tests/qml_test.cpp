@@ -1,4 +1,38 @@
-// The panel's QML face, tested in QML: quick/tests/qml/tst_*.qml.
+// The panel's QML face, tested in QML: quick/tests/qml*/tst_*.qml, with the message boxes of a
+// real screen in reach of a test as "boxes".
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QtQuickTest>
 
-QUICK_TEST_MAIN(sorvanel_quick)
+// The modal message box a panel shows, as an operator sees it on an X screen.
+class Boxes : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE bool open() const { return QGuiApplication::modalWindow() != nullptr; }
+    // Clicks OK on the open box with the X server's own pointer, where there is a box.
+    Q_INVOKABLE void pressOk() const {
+        QWindow* box = QGuiApplication::modalWindow();
+        if (!box) return;
+        // OK is 80 × 28 in the box's bottom right corner, 12 from its edges.
+        const QPoint ok = box->mapToGlobal(QPoint(box->width() - 12 - 40, box->height() - 12 - 14));
+        QProcess::execute(QStandardPaths::findExecutable("xdotool"),
+                          {"mousemove", QString::number(ok.x()), QString::number(ok.y()), "click", "1"});
+    }
+};
+
+class Setup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine) { engine->rootContext()->setContextProperty("boxes", &boxes_); }
+
+private:
+    Boxes boxes_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(sorvanel_quick, Setup)
+
+#include "qml_test.moc"

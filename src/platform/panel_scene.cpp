@@ -70,13 +70,9 @@ std::vector<PixelStroke> PanelScene::persistentStrokes() const {
     return strokes;
 }
 
-bool PanelScene::tick(Sorvanel& panel, ElementName timer) {
-    if (!model({timer}).enabled()) return false;
-    run([&] {
-        if (timer == ElementName::TimerLappen) panel.TimerLappen_Timer();
-        else panel.Timer_Timer();
-    });
-    return true;
+void PanelScene::tickProcedure(Sorvanel& panel, ElementName timer) {
+    if (timer == ElementName::TimerLappen) panel.TimerLappen_Timer();
+    else panel.Timer_Timer();
 }
 
 void PanelScene::damage(const PixelRect& rect) {

@@ -152,8 +152,9 @@ public:
         --depth_;
         refresh();
     }
-    // The tick of timer TimerLappen or Timer: runs its procedure where the timer is enabled.
-    bool tick(Sorvanel& panel, ElementName timer);
+    // A tick of timer TimerLappen or Timer runs its procedure only while the timer is enabled.
+    bool ticks(ElementName timer) const { return model({timer}).enabled(); }
+    static void tickProcedure(Sorvanel& panel, ElementName timer);
     // Turns what changed since the last refresh into damage, places and looks.
     void refresh();
     // What the last event procedure, and the refreshes after it, damaged.

@@ -219,6 +219,23 @@ TEST_F(OddFiles, ALinkOutOfTheTreeIsRefusedAndNothingOutsideIsRead) {
     EXPECT_FALSE(process.module.ini.IsOpen);
 }
 
+TEST_F(Tree, ATreeFolderNamedWithANulIsABadName) {
+    // Cut short at the NUL, each would name a folder that is there.
+    const std::string folders[] = {root.string() + std::string("\0/../outside", 12), std::string("\0/etc", 5),
+                                   std::string("/etc\0", 5)};
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        try {
+            FileTree tree{fs::path(folder)};
+            ADD_FAILURE() << "the tree's folder is " << tree.root();
+        } catch (const BadName& e) {
+            std::string shown = folder;
+            shown.replace(shown.find('\0'), 1, "\\0");
+            EXPECT_EQ(std::string(e.what()), "the name \"" + shown + "\" holds a NUL character");
+        }
+    }
+}
+
 TEST_F(OddFiles, AModuleNameWithANulByteIsRefused) {
     process.setup.exeName = std::string("Sorvanel\0..", 11);
     start().show();

@@ -1,5 +1,6 @@
 // The sorvanel program: in this process with its timers stepped by hand, and
 // as the built program on Qt's offscreen platform.
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <filesystem>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include "app/sorvanel/program.h"
@@ -96,6 +99,11 @@ void write(const QString& file, const QByteArray& text) {
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
+}
+
+QByteArray read(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A copy of the sample tree in folder/tree, for a test to spoil.
@@ -236,7 +244,8 @@ void ProgramTest::badInputIsRefused_data() {
     QTest::addColumn<QByteArray>("file");          // written as bad.json in a fresh folder when given
     QTest::addColumn<QStringList>("environment");  // when given, the whole environment, and no --offscreen
     QTest::addColumn<QString>("says");
-    // The folder also holds a FIFO named pipe and a folder named taken.png.
+    // The folder also holds a FIFO named pipe and a folder named taken.png, and where the screenshot
+    // may not go a FIFO, a device, a read-only file and a link to a file outside, each named *.png.
     const QStringList offscreen;
     QTest::newRow("unknown flag") << QStringList{"--wipe-harder"} << QByteArray() << offscreen
                                   << "unknown option --wipe-harder";
@@ -254,6 +263,15 @@ void ProgramTest::badInputIsRefused_data() {
                                                     << "cannot write the screenshot no-such-folder/x.png";
     QTest::newRow("screenshot onto a folder") << QStringList{"--screenshot", "taken.png"} << QByteArray() << offscreen
                                               << "cannot write the screenshot taken.png";
+    QTest::newRow("screenshot onto a FIFO") << QStringList{"--screenshot", "fifo.png"} << QByteArray() << offscreen
+                                            << "cannot write the screenshot fifo.png: it is a FIFO";
+    QTest::newRow("screenshot onto a device") << QStringList{"--screenshot", "device.png"} << QByteArray() << offscreen
+                                              << "cannot write the screenshot device.png: it is a device";
+    QTest::newRow("screenshot onto a read-only file")
+        << QStringList{"--screenshot", "read-only.png"} << QByteArray() << offscreen
+        << "cannot write the screenshot read-only.png: it is read-only";
+    QTest::newRow("screenshot onto a link") << QStringList{"--screenshot", "link.png"} << QByteArray() << offscreen
+                                            << "cannot write the screenshot link.png: it is a link";
     QTest::newRow("malformed parameters") << QStringList{"--params", "bad.json"}
                                           << QByteArray("{\n  \"parameter<.aufloesung>\": 1024,\n  \"x\": [1]\n}")
                                           << offscreen << "bad.json:3:8: a parameter's value is";
@@ -286,6 +304,13 @@ void ProgramTest::badInputIsRefused() {
     if (!file.isEmpty()) write(folder.filePath("bad.json"), file);
     QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("pipe")).constData(), 0600) == 0);
     QVERIFY(QDir(folder.path()).mkdir("taken.png"));
+    QVERIFY(::mkfifo(QFile::encodeName(folder.filePath("fifo.png")).constData(), 0600) == 0);
+    const bool device = ::mknod(QFile::encodeName(folder.filePath("device.png")).constData(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+    if (!device && arguments.contains("device.png")) QSKIP("mknod is not permitted here: no device to write onto");
+    write(folder.filePath("read-only.png"), "kept");
+    QVERIFY(QFile::setPermissions(folder.filePath("read-only.png"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    write(folder.filePath("outside.png"), "kept");
+    QVERIFY(QFile::link("outside.png", folder.filePath("link.png")));
     const Run r = environment.isEmpty()
                       ? runProgram(QStringList{"--offscreen"} + arguments, folder.path())
                       : runProgram(arguments, folder.path(), cleanEnvironment(runtime.path(), environment));
@@ -297,6 +322,16 @@ void ProgramTest::badInputIsRefused() {
              qPrintable(r.err));
     QVERIFY(r.out.isEmpty());
     QVERIFY(!QFile::exists(folder.filePath("sorvanel.png")));
+    // Nothing in the way was replaced.
+    const auto kind = [&](const char* name) {
+        struct stat st{};
+        return ::lstat(QFile::encodeName(folder.filePath(name)).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+    };
+    QCOMPARE(kind("fifo.png"), mode_t(S_IFIFO));
+    if (device) QCOMPARE(kind("device.png"), mode_t(S_IFCHR));
+    QCOMPARE(kind("link.png"), mode_t(S_IFLNK));
+    QCOMPARE(read(folder.filePath("outside.png")), QByteArray("kept"));
+    QCOMPARE(read(folder.filePath("read-only.png")), QByteArray("kept"));
 }
 
 void ProgramTest::screenshotHasTheFormatOfItsSuffix_data() {
@@ -321,32 +356,72 @@ void ProgramTest::screenshotHasTheFormatOfItsSuffix() {
 }
 
 void ProgramTest::framesThatCannotBeWrittenAreNotCounted_data() {
-    QTest::addColumn<bool>("folderInTheWay");  // frame-0001.png is a folder
-    QTest::addColumn<int>("fileSizeLimitKiB"); // every file is cut off there; 0 for no limit
-    QTest::newRow("a folder where the first frame goes") << true << 0;
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("inTheWay");        // what stands where the first frame goes, if anything
+    QTest::addColumn<int>("fileSizeLimitKiB");    // every file is cut off there; 0 for no limit
+    QTest::addColumn<bool>("sigxfszIgnored");     // by the shell that starts the program
+    QTest::addColumn<QString>("reason");          // why the first frame could not be written
+    const QString sorvanel = SORVANEL_PROGRAM;
+    QTest::newRow("a folder where the first frame goes") << sorvanel << "folder" << 0 << false << "it is a folder";
+    QTest::newRow("a link to a file outside where the first frame goes")
+        << sorvanel << "link" << 0 << false << "it is a link";
+    QTest::newRow("a FIFO where the first frame goes") << sorvanel << "FIFO" << 0 << false << "it is a FIFO";
+    QTest::newRow("a device where the first frame goes") << sorvanel << "device" << 0 << false << "it is a device";
+    QTest::newRow("a read-only file where the first frame goes")
+        << sorvanel << "read-only file" << 0 << false << "it is read-only";
     // Frames are about 75 KiB: each one is cut off half way.
-    QTest::newRow("files cut off at 32 KiB") << false << 32;
+    QTest::newRow("files cut off at 32 KiB") << sorvanel << "" << 32 << true << "File too large";
+    QTest::newRow("files cut off at 32 KiB, SIGXFSZ at its default") << sorvanel << "" << 32 << false << "File too large";
+#ifdef SORVANEL_QUICK
+    QTest::newRow("sorvanel-quick: a link to a file outside where the first frame goes")
+        << QString(SORVANEL_QUICK) << "link" << 0 << false << "it is a link";
+    QTest::newRow("sorvanel-quick: files cut off at 32 KiB, SIGXFSZ at its default")
+        << QString(SORVANEL_QUICK) << "" << 32 << false << "File too large";
+#endif
 }
 
 void ProgramTest::framesThatCannotBeWrittenAreNotCounted() {
-    QFETCH(bool, folderInTheWay);
+    QFETCH(QString, program);
+    QFETCH(QString, inTheWay);
     QFETCH(int, fileSizeLimitKiB);
+    QFETCH(bool, sigxfszIgnored);
+    QFETCH(QString, reason);
     QTemporaryDir folder;
     const QDir frames(folder.filePath("frames"));
-    if (folderInTheWay) QVERIFY(QDir().mkpath(frames.filePath("frame-0001.png")));
+    QVERIFY(QDir().mkpath(frames.path()));
+    const QString first = frames.filePath("frame-0001.png"), outside = folder.filePath("outside.png");
+    const QByteArray first8 = QFile::encodeName(first);
+    write(outside, "not a frame");
+    if (inTheWay == "folder") QVERIFY(QDir().mkpath(first));
+    if (inTheWay == "link") QVERIFY(QFile::link(outside, first));
+    if (inTheWay == "FIFO") QCOMPARE(::mkfifo(first8.constData(), 0644), 0);
+    if (inTheWay == "device" && ::mknod(first8.constData(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+        QSKIP("mknod is not permitted here: no device to put in the way");
+    if (inTheWay == "read-only file") {
+        write(first, "not a frame");
+        QVERIFY(QFile::setPermissions(first, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    struct stat before{};
+    if (!inTheWay.isEmpty()) QCOMPARE(::lstat(first8.constData(), &before), 0);
+    // A screenshot that is there already is replaced, keeping its permissions.
+    write(folder.filePath("shot.png"), "an old screenshot");
+    QVERIFY(QFile::setPermissions(folder.filePath("shot.png"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
     const QStringList arguments{"--offscreen", "--seconds", "0.8", "--frames", frames.path(), "--screenshot", "shot.png"};
-    // An ignored SIGXFSZ stays ignored across exec, so a write past the limit fails instead of ending the program.
+    // An ignored SIGXFSZ stays ignored across exec.
     const Run r = fileSizeLimitKiB ? run("/bin/sh",
-                                         QStringList{"-c", QString("trap '' XFSZ; ulimit -f %1; exec \"$0\" \"$@\"")
+                                         QStringList{"-c", QString("%1ulimit -f %2; exec \"$0\" \"$@\"")
+                                                               .arg(sigxfszIgnored ? "trap '' XFSZ; " : "")
                                                                .arg(fileSizeLimitKiB * 2),
-                                                     SORVANEL_PROGRAM} + arguments,
+                                                     program} + arguments,
                                          folder.path())
-                                   : runProgram(arguments, folder.path());
+                                   : run(program, arguments, folder.path());
     QCOMPARE(r.status, 1);
 
     // What is left is whole pictures only: each PNG ends with its IEND chunk.
     int whole = 0;
     for (const QFileInfo& f : frames.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (f.filePath() == first && !inTheWay.isEmpty()) continue;
         QFile png(f.filePath());
         QVERIFY(png.open(QIODevice::ReadOnly));
         QVERIFY2(png.readAll().endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8)), qPrintable(f.fileName()));
@@ -355,10 +430,54 @@ void ProgramTest::framesThatCannotBeWrittenAreNotCounted() {
     }
     if (fileSizeLimitKiB) QCOMPARE(whole, 0);
     else QVERIFY(whole > 0);
+    // What was in the way is as it was, and so is the file a link led to.
+    if (!inTheWay.isEmpty()) {
+        struct stat after{};
+        QCOMPARE(::lstat(first8.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (inTheWay == "read-only file") QCOMPARE(read(first), QByteArray("not a frame"));
+    }
+    QCOMPARE(read(outside), QByteArray("not a frame"));
+    if (!fileSizeLimitKiB) {
+        QCOMPARE(QImage(folder.filePath("shot.png")).size(), QSize(1280, 1024));
+        QCOMPARE(QFile::permissions(folder.filePath("shot.png")),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    }
+
+    const QString name = QFileInfo(program).fileName();
     QVERIFY2(r.out.contains(QString("%1 frame%2 written to %3\n").arg(whole).arg(whole == 1 ? "" : "s").arg(frames.path())),
              qPrintable(r.out));
-    QVERIFY2(r.err.contains("sorvanel: cannot write the picture " + frames.filePath("frame-0001.png")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(name + ": cannot write the picture " + first + ": " + reason + "\n"), qPrintable(r.err));
     QVERIFY2(r.err.contains(QRegularExpression(" of \\d+ frames could not be written")), qPrintable(r.err));
+    // Each picture not written says why, and nothing else is told of it.
+    for (const QString& line : r.err.split('\n', Qt::SkipEmptyParts))
+        QVERIFY2(line.contains(QRegularExpression("^" + name + ": (cannot write the picture [^ ]+: .|\\d+ of \\d+ frames could not be written$)")),
+                 qPrintable(r.err));
+}
+
+// A picture that libpng warns about as it reads it (an ancillary chunk with a bad checksum) is
+// shown, and the warning stays off standard error.
+void ProgramTest::libpngKeepsQuiet() {
+    QTemporaryDir folder;
+    const QString tree = copyOfSampleTree(folder);
+    QImage grey(1024, 768, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    grey.setText("Comment", "grey");
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && grey.save(&buffer, "PNG"));
+    const qsizetype text = png.indexOf("tEXt");
+    QVERIFY(text > 4);
+    const qsizetype crc = text + 4 + qFromBigEndian<quint32>(png.constData() + text - 4);
+    png[crc] = char(png[crc] ^ 1);
+    write(QDir(tree).filePath("Standard/service_1024.bmp"), png);
+    const Run r = runProgram({"--offscreen", "--tree", tree, "--resolution", "1024", "--picture-background", "--seconds",
+                              "0.3", "--screenshot", "shot.png"},
+                             folder.path());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(!r.err.contains("libpng"), qPrintable(r.err));
+    QCOMPARE(QImage(folder.filePath("shot.png")).pixelColor(400, 87), QColor(128, 128, 128));
 }
 
 void ProgramTest::windowRunEndsAtItsTimeWithAMessageBoxOpen() {

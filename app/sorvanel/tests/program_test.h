@@ -18,6 +18,7 @@ private slots:
     void screenshotHasTheFormatOfItsSuffix();
     void framesThatCannotBeWrittenAreNotCounted_data();
     void framesThatCannotBeWrittenAreNotCounted();
+    void libpngKeepsQuiet();
     void windowRunEndsAtItsTimeWithAMessageBoxOpen();
     void reportsGoToStandardError();
     void headingLanguage_data();

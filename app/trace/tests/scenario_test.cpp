@@ -185,6 +185,8 @@ TEST_F(ScenarioFolder, EveryRefusalNamesItsLine) {
         {"param x = \"\xFC\"", 1, "not UTF-8"},
         {"tree", 1, "needs a folder"},
         {"tree nowhere", 1, "the tree folder nowhere does not exist"},
+        // The system would take the name cut short at its NUL, for the folder /etc.
+        {std::string("tree /etc\0junk", 14), 1, "tree: the name \"/etc\\0junk\" holds a NUL character"},
         {"exe", 1, "needs a name"},
         {"twips 0 15", 1, "greater than 0"},
         {"twips 15", 1, "missing"},
