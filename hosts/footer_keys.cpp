@@ -21,10 +21,14 @@ int footerKeyAt(const ElementModel& bar, int barWidth, int barHeight, int x, int
     return 0;
 }
 
+PictureSize largestKeyPicture(const PixelRect& inside) {
+    return {KeyPictureScaleLimit * std::int64_t{std::max(0, inside.width())},
+            KeyPictureScaleLimit * std::int64_t{std::max(0, inside.height())}};
+}
+
 bool keyPictureAcceptable(const std::optional<PictureSize>& claimed, const PixelRect& inside) {
-    if (!claimed) return false;
-    const std::int64_t width = std::max(0, inside.width()), height = std::max(0, inside.height());
-    return claimed->width <= KeyPictureScaleLimit * width && claimed->height <= KeyPictureScaleLimit * height;
+    const PictureSize largest = largestKeyPicture(inside);
+    return claimed && claimed->width <= largest.width && claimed->height <= largest.height;
 }
 
 std::optional<std::int16_t> tappedFunction(const ElementModel& bar, int key) {
@@ -34,12 +38,12 @@ std::optional<std::int16_t> tappedFunction(const ElementModel& bar, int key) {
     return function;
 }
 
-void executeTappedKey(const ElementModel& bar, int key, HostService* service,
+void executeTappedKey(const ElementModel& bar, int key, const std::function<HostService*()>& service,
                       const std::function<void(const std::string&)>& lastResort) {
     const std::optional<std::int16_t> function = tappedFunction(bar, key);
-    if (!function || !service) return;
+    if (!function) return;
     try {
-        service->ExecuteFunction(*function);
+        if (HostService* host = service()) host->ExecuteFunction(*function);
     } catch (const std::exception& failure) {
         lastResort("footer key " + std::to_string(key) + ": function " + std::to_string(*function) +
                    " failed: " + failure.what());

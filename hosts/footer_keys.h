@@ -31,14 +31,17 @@ int footerKeyAt(const ElementModel& bar, int barWidth, int barHeight, int x, int
 // scaled down to fit, so it may claim up to KeyPictureScaleLimit times the inside each way; a
 // larger one, or one whose header tells no size, is refused unread and the key shows its number.
 bool keyPictureAcceptable(const std::optional<PictureSize>& claimed, const PixelRect& inside);
+// The largest picture a key with that inside shows.
+PictureSize largestKeyPicture(const PixelRect& inside);
 
 // The function a tap on key executes: its TasteCode for keys 1 to 10, none for key 11 (the
 // panel's countdown executes its function) or a key without one.
 std::optional<std::int16_t> tappedFunction(const ElementModel& bar, int key);
 
-// Executes it through the host's ExecuteFunction. The bar is the host's: a failure goes to no
-// messenger of the panel but to lastResort, as one line.
-void executeTappedKey(const ElementModel& bar, int key, HostService* service,
+// Executes it through the host's ExecuteFunction, with the host service that service gives (it
+// is asked only when there is a function to execute). The bar is the host's: a failure goes to
+// no messenger of the panel but to lastResort, as one line.
+void executeTappedKey(const ElementModel& bar, int key, const std::function<HostService*()>& service,
                       const std::function<void(const std::string&)>& lastResort);
 
 }  // namespace sorvanel

@@ -24,7 +24,8 @@
 
 #include "automation/conversions.h"
 #include "automation/failure.h"
-#include "hosts/font_class.h"
+#include "hosts/footer_keys.h"
+#include "hosts/heading.h"
 #include "hosts/language_table.h"
 #include "hosts/picture_header.h"
 #include "hosts/tree_host_service.h"
@@ -323,16 +324,15 @@ void PanelItem::footerKeyUp(int key) {
 }
 
 void PanelItem::executeKey(int key) {
-    if (!host_ || key < 1 || key >= ElementModel::KeyCount) return;
-    const std::int16_t function = model({ElementName::Fußzeile}).keyCode(key);
-    if (function == 0) return;
-    try {
-        if (auto service = host_->createHostService()) service->ExecuteFunction(function);
-    } catch (const std::exception& failure) {
-        // The bar is the host's: its failures go to no messenger of the panel.
-        host_->lastResort("footer key " + std::to_string(key) + ": function " + std::to_string(function) +
-                          " failed: " + failure.what());
-    }
+    if (!host_) return;
+    std::shared_ptr<HostService> service;
+    executeTappedKey(
+        model({ElementName::Fußzeile}), key,
+        [&] {
+            service = host_->createHostService();
+            return service.get();
+        },
+        [this](const std::string& line) { host_->lastResort(line); });
 }
 
 std::int32_t PanelItem::exitFunction() const {
@@ -367,12 +367,13 @@ void PanelItem::writeFooterKeys() {
                     auto service = host_->createHostService();
                     const std::string file = service ? service->ResolveFileName(m.keyPicture(k)) : std::string();
                     // Only a picture that can be read is shown; the key shows its number otherwise.
-                    // As on the widget bar: a picture whose header claims more than a few times
-                    // its key's room is refused before it is decoded.
-                    const QSize bar = qt::toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(),
-                                                            qt::TwipsPerPixel, qt::TwipsPerPixel))
-                                          .size();
-                    const QSize largest = qt::FooterBar::keyRect(bar, k).size() * KeyPictureScaleLimit;
+                    // A picture whose header claims more than a few times its key's inside is
+                    // refused before it is decoded.
+                    const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
+                                                    qt::TwipsPerPixel);
+                    const PictureSize most =
+                        largestKeyPicture(footerKeyInside(footerKeyRect(bar.width(), bar.height(), k)));
+                    const QSize largest(static_cast<int>(most.width), static_cast<int>(most.height));
                     const auto open = [&](const std::string& name) { return openResolved(*service, name); };
                     if (!file.empty() && !qt::readImageFile(file, largest, QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
@@ -391,36 +392,23 @@ void PanelItem::writeHeading() {
     QQuickItem* heading = outside_[Heading];
     if (!heading || !host_) return;
     const ElementModel& m = model({ElementName::Überschrift});
-    const Variant value = m.value(Member::IndexString);
-    const std::string index = value.holds<std::string>() ? value.as<std::string>() : std::string();
+    const std::string index = headingIndex(m);
     if (index != headingIndex_ || headingText_.isEmpty()) {
         headingIndex_ = index;
-        if (index.empty()) {
-            headingText_ = QString::fromStdString(m.caption());
-        } else {
-            const TableFinder find = [this](const std::string& tableName) {
-                std::shared_ptr<HostService> service = host_->createHostService();
-                return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
-            };
-            const Warn warn = [this](const std::string& text) { host_->warning(text); };
-            headingText_ = QString::fromStdString(languageText(index, host_->language(), find, warn));
-        }
+        const TableFinder find = [this](const std::string& tableName) {
+            std::shared_ptr<HostService> service = host_->createHostService();
+            return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
+        };
+        const Warn warn = [this](const std::string& text) { host_->warning(text); };
+        headingText_ = QString::fromStdString(headingText(m, host_->language(), find, warn));
     }
-    QFont font;
-    if (const auto named = parseFontClass(m.fontClass())) font = qt::fontOf(named->family, named->points, m.fontBold());
-    else font = qt::fontOf(m.fontName(), m.fontSize(), m.fontBold());
-    // Alignments 0, 1, 2 are left, right and centre; 3, 4, 5 the same in right-to-left layout.
-    const bool mirrored = m.alignment() >= 3 && m.alignment() <= 5;
-    int alignment = Qt::AlignLeft;
-    switch (m.alignment() % 3) {
-    case 1: alignment = mirrored ? Qt::AlignLeft : Qt::AlignRight; break;
-    case 2: alignment = Qt::AlignHCenter; break;
-    default: alignment = mirrored ? Qt::AlignRight : Qt::AlignLeft; break;
-    }
+    const HeadingFont font = headingFont(m);
+    const HeadingLayout layout = headingLayout(m.alignment());
     heading->setProperty("text", headingText_);
-    heading->setProperty("font", font);
-    heading->setProperty("horizontalAlignment", alignment);
-    heading->setProperty("rightToLeft", mirrored);
+    heading->setProperty("font", qt::fontOf(font.family, font.points, font.bold));
+    heading->setProperty("horizontalAlignment",
+                         int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
+    heading->setProperty("rightToLeft", layout.rightToLeft);
 }
 
 void PanelItem::showMessage(const std::string& text) {

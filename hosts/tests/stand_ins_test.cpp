@@ -112,11 +112,17 @@ TEST(FooterKeys, ATapExecutesTheKeysFunctionExceptOnTheExitKey) {
     Executions host;
     std::vector<std::string> lastResort;
     const auto said = [&](const std::string& line) { lastResort.push_back(line); };
-    for (int key : {0, 1, 4, 10, 11, 12}) executeTappedKey(bar, key, &host, said);
+    int asked = 0;
+    const auto service = [&]() -> HostService* {
+        ++asked;
+        return &host;
+    };
+    for (int key : {0, 1, 4, 10, 11, 12}) executeTappedKey(bar, key, service, said);
     EXPECT_EQ(host.executed, (std::vector<std::int32_t>{1301, 1310}));
-    executeTappedKey(bar, 5, nullptr, said);  // no host service: nothing happens
+    EXPECT_EQ(asked, 2);  // only for a function to execute
+    executeTappedKey(bar, 5, [] { return static_cast<HostService*>(nullptr); }, said);  // no host service: nothing
     host.fail = true;
-    executeTappedKey(bar, 5, &host, said);
+    executeTappedKey(bar, 5, service, said);
     ASSERT_EQ(lastResort.size(), 1u);
     EXPECT_EQ(lastResort[0].rfind("footer key 5: function 1305 failed: ", 0), 0u) << lastResort[0];
 }

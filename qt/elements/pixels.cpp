@@ -29,4 +29,13 @@ QFont fontOf(const FontSpec& spec) {
     return font;
 }
 
+Qt::Alignment qtAlignment(HeadingAlign align) {
+    switch (align) {
+    case HeadingAlign::Right: return Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute;
+    case HeadingAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case HeadingAlign::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
+}
+
 }  // namespace sorvanel::qt

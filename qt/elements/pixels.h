@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include "panel/element_table.h"
+#include "hosts/heading.h"
 #include "platform/panel_scene.h"
 #include "platform/pixels.h"
 
@@ -22,5 +23,8 @@ QColor toQColor(Color color);
 // P × 20 / TwipsPerPixel pixels high (rounded), on every screen.
 QFont fontOf(const std::string& family, double pointSize, bool bold);
 QFont fontOf(const FontSpec& font);
+
+// Where a heading's text stands, on the screen whatever its reading direction.
+Qt::Alignment qtAlignment(HeadingAlign align);
 
 }  // namespace sorvanel::qt
