@@ -11,9 +11,15 @@ PanelTimers::PanelTimers(std::function<void(ElementName)> fired) {
     }
 }
 
-void PanelTimers::start(ElementName timer, std::int32_t interval) { slotOf(timer).timer.start(interval); }
+void PanelTimers::start(ElementName timer, std::int32_t interval) {
+    slotOf(timer).timer.start(interval);
+    if (told) told(timer, interval);
+}
 
-void PanelTimers::stop(ElementName timer) { slotOf(timer).timer.stop(); }
+void PanelTimers::stop(ElementName timer) {
+    slotOf(timer).timer.stop();
+    if (told) told(timer, 0);
+}
 
 void PanelTimers::stop() {
     for (Slot& slot : slots_) slot.timer.stop();

@@ -24,6 +24,10 @@ public:
     void stop(ElementName timer);
     void stop();
 
+    // Told of every start (with its interval) and stop (0) of a timer, for a test that follows
+    // the timers in a time of its own.
+    std::function<void(ElementName, std::int32_t interval)> told;
+
 private:
     struct Slot {
         ElementName name;

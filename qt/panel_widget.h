@@ -55,6 +55,7 @@ public:
     ElementModel& model(ElementId id) { return scene_.model(id); }
     const SurfaceModel& surfaceModel() const { return scene_.surface(); }
     const PanelScene& scene() const { return scene_; }
+    PanelTimers& timers() { return timers_; }
     HeaderBar& header() { return *header_; }
     LanguageLabel& heading() { return *heading_; }
     FooterBar& footer() { return *footer_; }

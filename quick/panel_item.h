@@ -109,6 +109,7 @@ public:
     Sorvanel* panel() { return panel_.get(); }
     ElementModel& model(ElementId id) { return scene_.model(id); }
     const PanelScene& scene() const { return scene_; }
+    qt::PanelTimers& timers() { return timers_; }
     // The pixels the element covers on the item, as drawn.
     QRect elementRect(ElementId id) const;
     bool elementShown(ElementId id) const;
