@@ -133,8 +133,8 @@ QMargins measureWindowFrame(const Tell& tell) {
     probe.setWindowTitle(QStringLiteral("Sorvanel: measuring the window frame"));
     probe.resize(64, 64);
     probe.show();
-    // A window manager frames a new window within a few of its round trips; the timer
-    // wakes the wait so that none is spent spinning.
+    // An X window manager frames a new window within a few of its round trips; elsewhere the
+    // platform frames it as it is shown. The timer wakes the wait so that none is spent spinning.
     QTimer wake;
     wake.start(20);
     while (x && probe.frameGeometry() == probe.geometry() && waited.elapsed() < 300)
