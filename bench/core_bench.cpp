@@ -40,7 +40,7 @@ HostSetup host(std::optional<FileTree> tree, int machine) {
 }
 
 struct Quiet {
-    explicit Quiet(HostSetup setup) : process(std::move(setup)) { process.log.recording = false; }
+    explicit Quiet(HostSetup setup) : process(std::move(setup)) { process.log.setRecording(false); }
     HeadlessProcess process;
 };
 
