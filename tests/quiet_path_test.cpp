@@ -47,8 +47,10 @@ std::vector<std::string> effectsSince(const HeadlessProcess& p, std::size_t firs
 using Operations = std::vector<std::string>;
 
 TEST(QuietPath, WhatSwitchesItOffMidRunSeesThePanelAsANeverQuietProcessDoes) {
-    // Each case switches at 1.3 s, 2.7 s and 4.1 s of animation, between two panels'
-    // ticks, so that the cycle's reset and every bubble's wipe come after a switch.
+    // While quiet, the exit key is held until its function fires: the timers' elements start
+    // and stop it. Then each case switches 1.3 s after the release and again every 1.4 s,
+    // between two panels' ticks, so that the cycle's reset and every bubble's wipe come
+    // after a switch.
     struct Case {
         const char* what;
         std::vector<std::function<void(HeadlessProcess&, Operations&)>> switches;
@@ -83,8 +85,13 @@ TEST(QuietPath, WhatSwitchesItOffMidRunSeesThePanelAsANeverQuietProcessDoes) {
         started(quiet);
         started(loud);
         Operations quietSeen, loudSeen;
-        quiet.wait(1300);
-        loud.wait(1300);
+        for (HeadlessProcess* p : {&quiet, &loud}) {
+            p->wait(700);
+            p->press(11);
+            p->wait(3100);
+            p->release(11);
+            p->wait(1300);
+        }
         for (std::size_t s = 0; s < c.switches.size(); ++s) {
             SCOPED_TRACE("after switch " + std::to_string(s + 1));
             const std::size_t quietFrom = quiet.log.size(), loudFrom = loud.log.size();
@@ -93,6 +100,7 @@ TEST(QuietPath, WhatSwitchesItOffMidRunSeesThePanelAsANeverQuietProcessDoes) {
             loud.log.setRecording(true);  // the switch to recording off leaves it on: never quiet
             quiet.wait(1400);
             loud.wait(1400);
+            EXPECT_EQ(quiet.platform.executed, loud.platform.executed);
             EXPECT_EQ(reportsOf(quiet), reportsOf(loud));
             EXPECT_EQ(stateOf(quiet), stateOf(loud));
             EXPECT_EQ(quietSeen, loudSeen);
