@@ -1,5 +1,6 @@
-// The core's speed on the headless platform with recording off, and the INI store
-// beside Debian's inih and beside a plain read of the same file into lines.
+// The core's speed on the headless platform with recording off (and the instructions of
+// a step, where the processor counts them), and the INI store beside Debian's inih and
+// beside a plain read of the same file into lines.
 #include <benchmark/benchmark.h>
 #include <ini.h>
 
@@ -15,10 +16,13 @@
 #include <vector>
 
 #include "ini/mservice.h"
+#include "instructions.h"
 #include "large_ini.h"
 #include "headless/headless.h"
+#include "steps.h"
 
 using namespace sorvanel;
+using sorvanel::bench::host;
 using sorvanel::bench::LargeIniMachine;
 using sorvanel::bench::TempTree;
 
@@ -29,62 +33,28 @@ const TempTree& largeTree() {
     return tree;
 }
 
-// A host at 1024 x 768 with the drawn frame, its recording switched off.
-HostSetup host(std::optional<FileTree> tree, int machine) {
-    HostSetup setup;
-    setup.parameters[param::CurrentMachine] = std::int32_t{machine};
-    setup.parameters[param::Resolution] = std::int32_t{1024};
-    setup.parameters[param::BackgroundPicture] = false;
-    setup.tree = std::move(tree);
-    return setup;
-}
-
 struct Quiet {
-    explicit Quiet(HostSetup setup) : process(std::move(setup)) { process.log.recording = false; }
+    explicit Quiet(HostSetup setup) : process(std::move(setup)) { process.log.setRecording(false); }
     HeadlessProcess process;
 };
 
-// Holds the panel inside one cycle, so that every step measured is a plain one, all 37 kinds in turn.
-void keepPlain(Sorvanel& panel) {
-    if (panel.WipeAngle >= 550) {
-        panel.WipeAngle = 180;
-        panel.WipeRadius = 4000;
-    }
+// Times a step and, where the processor counts instructions, counts them too.
+template <void (bench::Steps::*Step)()> void StepFigure(benchmark::State& state) {
+    bench::Steps steps;
+    bench::InstructionCounter counter;
+    counter.start();
+    for (auto _ : state) (steps.*Step)();
+    if (auto instructions = counter.stop())
+        state.counters["instructions"] = benchmark::Counter(static_cast<double>(*instructions),
+                                                            benchmark::Counter::kAvgIterations);
+    if (steps.reported()) state.SkipWithError("the step reported a failure");
 }
 
-void PlainStep(benchmark::State& state) {
-    Quiet q(host(std::nullopt, 3));
-    Sorvanel& panel = q.process.create();
-    panel.ZeichneLappen();
-    for (auto _ : state) {
-        keepPlain(panel);
-        panel.ZeichneLappen();
-    }
-    if (!q.process.platform.reports.empty()) state.SkipWithError("the step reported a failure");
-}
+void PlainStep(benchmark::State& state) { StepFigure<&bench::Steps::plain>(state); }
+void ResetStep(benchmark::State& state) { StepFigure<&bench::Steps::reset>(state); }
+void TimerTick(benchmark::State& state) { StepFigure<&bench::Steps::tick>(state); }
 BENCHMARK(PlainStep);
-
-void ResetStep(benchmark::State& state) {
-    Quiet q(host(std::nullopt, 3));
-    Sorvanel& panel = q.process.create();
-    for (auto _ : state) {
-        panel.WipeAngle = 550;
-        panel.ZeichneLappen();
-    }
-    if (!q.process.platform.reports.empty()) state.SkipWithError("the step reported a failure");
-}
 BENCHMARK(ResetStep);
-
-// The timer's tick: the step through the panel's public interface.
-void TimerTick(benchmark::State& state) {
-    Quiet q(host(std::nullopt, 3));
-    Sorvanel& panel = q.process.create();
-    panel.ZeichneLappen();
-    for (auto _ : state) {
-        keepPlain(panel);
-        panel.TimerLappen_Timer();
-    }
-}
 BENCHMARK(TimerTick);
 
 // The 22 start-up steps on a fresh container each time; the container's own set-up is not timed.
@@ -279,8 +249,10 @@ public:
             // With repetitions the median stands for the figure.
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (r.run_type == Run::RT_Iteration && ns_.count(r.run_name.function_name)) continue;
-            if (r.run_type == Run::RT_Iteration || median)
-                ns_[r.run_name.function_name] = r.GetAdjustedRealTime() * toNs(r.time_unit);
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            ns_[r.run_name.function_name] = r.GetAdjustedRealTime() * toNs(r.time_unit);
+            if (auto it = r.counters.find("instructions"); it != r.counters.end())
+                instructions_[r.run_name.function_name] = it->second.value;
         }
     }
 
@@ -291,6 +263,15 @@ public:
         line("plain step (ZeichneLappen)", ns("PlainStep"), "ns", "< 100 ns", ns("PlainStep") < 100);
         line("reset step (ZeichneLappen)", ns("ResetStep"), "ns", "< 1000 ns", ns("ResetStep") < 1000);
         line("timer tick (TimerLappen_Timer)", ns("TimerTick"), "ns", "", std::nullopt);
+        if (instructions_.empty()) {
+            std::fprintf(out, "%-44s %14s  %s\n", "instructions per step", "-",
+                         "no hardware counter here: cmake --build --preset ci --target bench-callgrind");
+        } else {
+            const double plain = instructions("PlainStep"), reset = instructions("ResetStep");
+            line("plain step, instructions", plain, "", "<= 450", plain <= 450);
+            line("reset step, instructions", reset, "", "<= 3000", reset <= 3000);
+            line("timer tick, instructions", instructions("TimerTick"), "", "", std::nullopt);
+        }
         line("start-up (UserControl_Initialize)", ns("Startup") / 1000, "us", "", std::nullopt);
         line("show, sample INI file", ns("ShowSample") / 1000, "us", "", std::nullopt);
         line("show, 5000 lines", ns("ShowLarge") / 1000, "us", "", std::nullopt);
@@ -317,16 +298,18 @@ private:
         }
         return 1;
     }
-    double ns(const std::string& name) const {
-        auto it = ns_.find(name);
-        return it == ns_.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
+    static double figure(const std::map<std::string, double>& figures, const std::string& name) {
+        auto it = figures.find(name);
+        return it == figures.end() ? std::numeric_limits<double>::quiet_NaN() : it->second;
     }
+    double ns(const std::string& name) const { return figure(ns_, name); }
+    double instructions(const std::string& name) const { return figure(instructions_, name); }
     static void line(const char* figure, double value, const char* unit, const char* target, std::optional<bool> met) {
         std::fprintf(stdout, "%-44s %11.2f %-2s  %-28s %s\n", figure, value, unit, target,
                      !met ? "" : *met ? "met" : "MISSED");
     }
 
-    std::map<std::string, double> ns_;
+    std::map<std::string, double> ns_, instructions_;  // by benchmark
     bool failed_ = false;
 };
 

@@ -2,10 +2,12 @@
 // the offscreen platform (the floor), the same for the Qt Quick item with its frame, and the
 // programs' CPU share while they animate: sorvanel on the offscreen platform, as the client of
 // an Xvfb and of a weston on its headless backend (with the server's CPU over the same time),
-// and sorvanel-quick on the offscreen platform.
-//   sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] [quick-offscreen]
+// and sorvanel-quick on the offscreen platform and on Xvfb. Then how long each program takes from its start
+// to its first frame on an Xvfb without a window manager, in a window and full screen.
+//   sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] [quick-offscreen] [quick-x11] [first-frame]
 // Each share is (CPU of a 30 s run - CPU of a 5 s run) / 25 s, so that start-up does not count;
-// three repetitions, median. --quick: 2 s and 8 s, one repetition. Naming modes runs only those.
+// three repetitions, median. The first frame: the median of seven runs. --quick: 2 s and 8 s,
+// one repetition, three first frames. Naming modes runs only those.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -304,7 +306,10 @@ Run runProgram(const char* program, const std::vector<std::string>& arguments, c
 #define SORVANEL_QUICK nullptr  // built without Qt Quick
 #endif
 
-enum class Mode { Offscreen, X11, Wayland, WaylandNoop, QuickOffscreen };
+enum class Mode { Offscreen, X11, Wayland, WaylandNoop, QuickOffscreen, QuickX11 };
+
+bool isQuick(Mode m) { return m == Mode::QuickOffscreen || m == Mode::QuickX11; }
+bool onX11(Mode m) { return m == Mode::X11 || m == Mode::QuickX11; }
 
 struct ModeInfo {
     Mode mode;
@@ -324,6 +329,7 @@ const ModeInfo modes[] = {
     {Mode::Wayland, "wayland", "Wayland: weston headless 1280 x 1024 (pixman), --fullscreen", "weston", 0.6},
     {Mode::WaylandNoop, "wayland-noop", "Wayland: the same, weston's default (noop) renderer", "weston", 0.6},
     {Mode::QuickOffscreen, "quick-offscreen", "offscreen: sorvanel-quick --offscreen, software scene graph", nullptr, 0.3},
+    {Mode::QuickX11, "quick-x11", "X: Xvfb 1280 x 1024, sorvanel-quick in a window, its default scene graph", "Xvfb", 0.6},
 };
 
 struct Pair {  // a short and a long run
@@ -334,7 +340,7 @@ struct Pair {  // a short and a long run
 std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double longSeconds, std::string& why) {
     Run runs[2];
     const double lengths[2] = {shortSeconds, longSeconds};
-    if (m.mode == Mode::QuickOffscreen && SORVANEL_QUICK == nullptr) {
+    if (isQuick(m.mode) && SORVANEL_QUICK == nullptr) {
         why = "sorvanel-quick is not built (Debian package qt6-declarative-dev)";
         return std::nullopt;
     }
@@ -348,12 +354,12 @@ std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double l
                                          .string();
             arguments.insert(arguments.begin(), "--offscreen");
             arguments.insert(arguments.end(), {"--screenshot", shot});
-            runs[i] = runProgram(m.mode == Mode::QuickOffscreen ? SORVANEL_QUICK : SORVANEL_PROGRAM, arguments,
+            runs[i] = runProgram(isQuick(m.mode) ? SORVANEL_QUICK : SORVANEL_PROGRAM, arguments,
                                  QProcessEnvironment::systemEnvironment(), 0);
             std::filesystem::remove(shot);
         } else {
             test::ServerSettings settings;
-            settings.kind = m.mode == Mode::X11 ? ServerKind::X11 : ServerKind::Wayland;
+            settings.kind = onX11(m.mode) ? ServerKind::X11 : ServerKind::Wayland;
             settings.screen = QSize(1280, 1024);
             settings.pixman = m.mode == Mode::Wayland;
             DisplayServer server(settings);
@@ -362,7 +368,7 @@ std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double l
                 return std::nullopt;
             }
             if (settings.kind == ServerKind::Wayland) arguments.push_back("--fullscreen");
-            runs[i] = runProgram(SORVANEL_PROGRAM, arguments, server.clientEnvironment(),
+            runs[i] = runProgram(isQuick(m.mode) ? SORVANEL_QUICK : SORVANEL_PROGRAM, arguments, server.clientEnvironment(),
                                  static_cast<pid_t>(server.processId()));
         }
         if (!runs[i].ok) {
@@ -401,25 +407,77 @@ void shareLine(const std::string& figure, const Series& s, const std::string& ta
          !limit ? "" : s.median() < *limit ? "met" : "MISSED");
 }
 
+// --- The first frame ----------------------------------------------------------------------
+
+// Each program on one Xvfb of 1280 x 1024 without a window manager, where the 1280 panel fits
+// a window exactly, so that the screen fit needs the window's frame: the time from its start to
+// its first frame as --verbose tells it, in a window and full screen by turns.
+void measureFirstFrames(int repetitions) {
+    header("First frame on Xvfb 1280 x 1024, no window manager (ms from the start)");
+    if (const QString missing = DisplayServer::missing(ServerKind::X11); !missing.isEmpty()) {
+        std::printf("  skipped: %s\n", qPrintable(missing));
+        return;
+    }
+    DisplayServer server({ServerKind::X11, QSize(1280, 1024)});
+    if (const QString failed = server.start(); !failed.isEmpty()) {
+        std::printf("  skipped: the server did not start: %s\n", qPrintable(failed));
+        return;
+    }
+    std::vector<std::pair<const char*, const char*>> programs{{"sorvanel", SORVANEL_PROGRAM}};
+    if (SORVANEL_QUICK != nullptr) programs.emplace_back("sorvanel-quick", SORVANEL_QUICK);
+    for (const auto& [name, program] : programs) {
+        Series window, full;
+        std::string why;
+        for (int rep = 0; rep < repetitions && why.empty(); ++rep)
+            for (Series* s : {&window, &full}) {
+                std::vector<std::string> arguments{"--verbose", "--seconds", "0.5"};
+                if (s == &full) arguments.push_back("--fullscreen");
+                const Run r = runProgram(program, arguments, server.clientEnvironment(), 0);
+                const auto at = r.err.find(": first frame ");
+                if (!r.ok || at == std::string::npos) {
+                    why = std::string(name) + " told no first frame: " + r.err;
+                    break;
+                }
+                s->values.push_back(std::stod(r.err.substr(at + 14)));
+            }
+        if (!why.empty()) {
+            std::printf("  skipped: %s\n", why.c_str());
+            continue;
+        }
+        const double ratio = window.median() / full.median();
+        line(std::string("  ") + name + ": a window", fixed(window.median(), 0, "ms"), span(window.low(), window.high(), 0, "ms"),
+             "", "");
+        line(std::string("  ") + name + ": full screen", fixed(full.median(), 0, "ms"), span(full.low(), full.high(), 0, "ms"),
+             "", "");
+        line(std::string("  ") + name + ": window / full screen", fixed(ratio, 2, "x"), "", "<= 1.5 x",
+             ratio <= 1.5 ? "met" : "MISSED");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false;
+    bool quick = false, firstFrames = false;
     std::vector<const ModeInfo*> chosen;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const auto named = std::find_if(std::begin(modes), std::end(modes), [&](const ModeInfo& m) { return a == m.name; });
         if (a == "--quick") {
             quick = true;
+        } else if (a == "first-frame") {
+            firstFrames = true;
         } else if (named != std::end(modes)) {
             chosen.push_back(named);
         } else {
-            std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] [quick-offscreen]\n");
+            std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] "
+                                 "[quick-offscreen] [quick-x11] [first-frame]\n");
             return 2;
         }
     }
-    if (chosen.empty())
+    if (chosen.empty() && !firstFrames) {
         for (const ModeInfo& m : modes) chosen.push_back(&m);
+        firstFrames = true;
+    }
     const double shortSeconds = quick ? 2 : 5, longSeconds = quick ? 8 : 30;
     const int repetitions = quick ? 1 : 3;
 
@@ -437,8 +495,8 @@ int main(int argc, char** argv) {
     // The modes take turns in each repetition, so that a slow spell of the machine falls on all of them.
     std::map<Mode, Result> results;
     for (const ModeInfo* m : chosen) {
-        if (m->mode == Mode::Offscreen) continue;
-        const QString missing = DisplayServer::missing(m->mode == Mode::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        if (m->mode == Mode::Offscreen || m->mode == Mode::QuickOffscreen) continue;
+        const QString missing = DisplayServer::missing(onX11(m->mode) ? ServerKind::X11 : ServerKind::Wayland);
         if (!missing.isEmpty()) results[m->mode].skipped = missing.toStdString();
     }
     for (int rep = 1; rep <= repetitions; ++rep) {
@@ -463,7 +521,7 @@ int main(int argc, char** argv) {
     char title[160];
     std::snprintf(title, sizeof title, "the program at 1280: CPU (%gs - %gs) / %gs, median of %d", longSeconds,
                   shortSeconds, longSeconds - shortSeconds, repetitions);
-    header(title);
+    if (!chosen.empty()) header(title);
     for (const ModeInfo* m : chosen) {
         const Result& r = results[m->mode];
         if (!r.skipped.empty()) {
@@ -472,7 +530,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", m->title);
         const std::string target = "< " + fixed(m->target, 1, "% of one core");
-        const std::string program = m->mode == Mode::QuickOffscreen ? "sorvanel-quick" : "sorvanel";
+        const std::string program = isQuick(m->mode) ? "sorvanel-quick" : "sorvanel";
         if (!m->server) {
             shareLine("  " + program, r.program, target, m->target);
         } else {
@@ -483,5 +541,6 @@ int main(int argc, char** argv) {
         line("  " + program + ": peak resident memory", fixed(r.peakMb.high(), 1, "MB"),
              span(r.peakMb.low(), r.peakMb.high(), 1, "MB"), "< 80 MB", r.peakMb.high() < 80 ? "met" : "MISSED");
     }
+    if (firstFrames) measureFirstFrames(quick ? 3 : 7);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automation/variant.h"
+#include "headless/followers.h"
 #include "panel/element_table.h"
 
 namespace sorvanel {
@@ -34,7 +35,14 @@ struct Effect {
 // Every effect in order. Recording can be switched off where only speed matters.
 class EffectLog {
 public:
-    bool recording = true;
+    bool recording() const { return recording_; }
+    void setRecording(bool on) {
+        recording_ = on;
+        followers.tell();
+    }
+    // Told whenever recording is switched.
+    Followers followers;
+
     // false: each effect only goes to onAdd and none is kept, so that a host that prints
     // them as they come holds no more memory after a wait of a day than after one tick.
     bool keep = true;
@@ -42,7 +50,7 @@ public:
     std::function<void(const Effect&)> onAdd;
 
     void add(Effect effect) {
-        if (!recording) return;
+        if (!recording_) return;
         if (onAdd) onAdd(effect);
         if (keep) effects_.push_back(std::move(effect));
     }
@@ -54,6 +62,7 @@ public:
     std::vector<Effect> of(Effect::Kind kind, const std::string& target = {}) const;
 
 private:
+    bool recording_ = true;
     std::vector<Effect> effects_;
 };
 

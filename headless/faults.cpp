@@ -17,7 +17,8 @@ std::string sourceOf(std::string_view target) {
 }  // namespace
 
 void FaultPlan::check(Verb verb, std::string_view target) {
-    if (onCheck) onCheck(verb, target);
+    if (!armed()) return;
+    if (onCheck_) onCheck_(verb, target);
     ++operations_;
     if (operations_ == failAt_) throw failure(defaultNumber(verb, target), sourceOf(target));
     for (FaultRule& rule : rules_) {

@@ -115,6 +115,8 @@ public:
     void rescheduleAfterTick(ElementName timer, std::int64_t tickTime);
 
 private:
+    // Switches the quiet path on or off as the log and the fault plan now say.
+    void switchQuietPath();
     void beforeReach(ElementModel& element) override;
     void beforeGet(ElementModel& element, Member member) override;
     void beforePut(ElementModel& element, Member member, int index, const Variant& value) override;

@@ -17,10 +17,25 @@ void TimerQueue::move(const Entry& entry, std::int64_t due) {
 
 HeadlessContainer::HeadlessContainer(EffectLog& log, FaultPlan& faults, const std::int64_t& clock, TimerQueue& timers,
                                      std::size_t panel)
-    : log_(log), faults_(faults), clock_(clock), timers_(timers), panel_(panel), set_(this, this) {}
+    : log_(log), faults_(faults), clock_(clock), timers_(timers), panel_(panel), set_(this, this) {
+    log_.followers.add(this, [this] { switchQuietPath(); });
+    faults_.followers.add(this, [this] { switchQuietPath(); });
+    switchQuietPath();
+}
 
 HeadlessContainer::~HeadlessContainer() {
+    log_.followers.remove(this);
+    faults_.followers.remove(this);
     for (int slot = 0; slot < 2; ++slot) setDue(slot, -1);
+}
+
+// The quiet path: while nothing records and no fault can fire, the container's hooks would
+// do nothing for an element, so the elements go without them and a step costs only its
+// writes. The timers keep theirs, since they run on what their elements say.
+void HeadlessContainer::switchQuietPath() {
+    const bool quiet = !log_.recording() && !faults_.armed();
+    for (const auto& element : set_)
+        if (element->kind() != ElementKind::Timer) element->setObserver(quiet ? nullptr : this);
 }
 
 void HeadlessContainer::startTimers() {
@@ -66,14 +81,14 @@ void HeadlessContainer::beforePut(ElementModel& element, Member member, int inde
     try {
         faults_.check(Verb::Put, [&] { return target(element, member); });
     } catch (const Failure& f) {
-        if (log_.recording) recordPut(element, member, index, value, f.number());
+        if (log_.recording()) recordPut(element, member, index, value, f.number());
         throw;
     }
 }
 
 void HeadlessContainer::afterPut(ElementModel& element, Member member, int index, const Variant& value) {
     if (element.kind() == ElementKind::Timer) applyTimer(timerSlot(element.id().name));
-    if (log_.recording) recordPut(element, member, index, value, std::nullopt);
+    if (log_.recording()) recordPut(element, member, index, value, std::nullopt);
 }
 
 [[gnu::noinline]] void HeadlessContainer::recordPut(const ElementModel& element, Member member, int index,

@@ -78,7 +78,7 @@ inline std::vector<std::int64_t> ticksOf(const std::vector<TimerCall>& calls, st
 // The reference: the headless clock's ticks of TimerLappen for the case's writes.
 inline std::vector<std::int64_t> headlessTicks(const TimerCase& c) {
     HeadlessProcess p;
-    p.log.recording = false;
+    p.log.setRecording(false);
     p.create();
     std::int64_t now = 0;
     const auto advance = [&](std::int64_t to) {
@@ -86,7 +86,7 @@ inline std::vector<std::int64_t> headlessTicks(const TimerCase& c) {
         now = to;
     };
     std::vector<std::int64_t> ticks;
-    p.log.recording = true;
+    p.log.setRecording(true);
     for (const TimerWrite& w : c.writes) {
         advance(w.at);
         p.container().model({ElementName::TimerLappen}).assign(w.member, -1, w.value);

@@ -61,7 +61,7 @@ TEST(HeadlessClock, OnlyTheRunningTimersOfLivePanelsAreScheduled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadlessProcess p;
-        p.log.recording = false;
+        p.log.setRecording(false);
         c.events(p);
         EXPECT_EQ(p.runningTimers(), c.running);
     }

@@ -29,6 +29,8 @@ const char* const Usage =
     "                              .jpeg or .bmp (without a screen: default sorvanel.png)\n"
     "  --frames DIR                write a PNG picture of the panel after every animation tick\n"
     "  --seed N                    start the panel's random source at N\n"
+    "  --verbose                   tell on standard error how the panel comes to the screen:\n"
+    "                              Qt's platform, the window frame, the first frame's time\n"
     "  --help                      show this text\n";
 
 namespace {
@@ -120,6 +122,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (c.frames->empty()) throw UsageError("--frames wants a folder");
         } else if (flag == "--seed") {
             c.seed = integer<std::uint32_t>(flag, value());
+        } else if (flag == "--verbose") {
+            noValue();
+            c.verbose = true;
         } else if (flag == "--help" || flag == "-h") {
             noValue();
             c.help = true;

@@ -23,6 +23,7 @@ struct CommandLine {
     std::optional<std::string> screenshot;  // --screenshot FILE.png|.jpg|.jpeg|.bmp
     std::optional<std::string> frames;      // --frames DIR
     std::optional<std::uint32_t> seed;      // --seed N
+    bool verbose = false;                   // --verbose
     bool help = false;                      // --help
 };
 

@@ -188,7 +188,7 @@ QByteArray offscreenPlatform(QTemporaryFile& config) {
 
 }  // namespace
 
-QtStart::QtStart(bool offscreen, std::string program, std::ostream& err)
+QtStart::QtStart(bool offscreen, std::string program, std::ostream& err, bool openGL)
     : config_(std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("sorvanel-screen-XXXXXX.json")))) {
     offscreen_ = offscreen || (!given("DISPLAY") && !given("WAYLAND_DISPLAY") && !given("QT_QPA_PLATFORM"));
     if (offscreen_) qputenv("QT_QPA_PLATFORM", offscreenPlatform(*config_));
@@ -196,7 +196,12 @@ QtStart::QtStart(bool offscreen, std::string program, std::ostream& err)
     // The panel paints with the raster engine into shared memory: without Qt's EGL buffer
     // integration on Wayland, which Qt cannot load by a name it does not know, the program
     // does not map Mesa and LLVM (about 60 MB resident) for nothing.
-    if (!given("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    if (!openGL && !given("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")) {
+        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+        // Qt decorates a window only through an integration, and looks for one to decide that:
+        // told not to decorate, it does not warn of the integration it cannot load.
+        if (!given("QT_WAYLAND_DISABLE_WINDOWDECORATION")) qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    }
     qtMessages.err = &err;
     qtMessages.program = std::move(program);
     qtMessages.next = qInstallMessageHandler(filterQtMessages);
@@ -221,6 +226,25 @@ KeptWindow kept(PanelWindow& window) {
             [&window](QPoint p) { window.move(p); }, [&window](QPoint p) { return window.mapToGlobal(p); }};
 }
 
+
+// Tells when the panel's first frame is out: the repaint that paints it flushes it to the
+// screen before the next event.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(Tell tell, std::chrono::steady_clock::time_point since) : tell_(std::move(tell)), since_(since) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, this, [this] { tellFirstFrame(tell_, since_); });
+        }
+        return false;
+    }
+
+private:
+    Tell tell_;
+    std::chrono::steady_clock::time_point since_;
+    bool painted_ = false;
+};
 
 }  // namespace
 
@@ -256,6 +280,17 @@ std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::pa
 bool given(const char* variable) {
     const char* v = std::getenv(variable);
     return v && *v;
+}
+
+Tell verboseTell(const CommandLine& c, const std::string& program, std::ostream& err) {
+    if (!c.verbose) return {};
+    return [program, &err](const std::string& line) { err << program << ": " << line << std::endl; };
+}
+
+void tellFirstFrame(const Tell& tell, std::chrono::steady_clock::time_point since) {
+    if (!tell) return;
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
+    tell("first frame " + std::to_string(took.count()) + " ms after the start");
 }
 
 RunPictures::RunPictures(CommandLine& c, std::string program, std::ostream& out, std::ostream& err)
@@ -341,8 +376,10 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
         return 2;
     }
 
+    const Tell tell = verboseTell(c, "sorvanel", err);
+    if (tell) tell("Qt platform " + QGuiApplication::platformName().toStdString());
     // The panel must fit where it is shown, or key 11 could lie off the screen.
-    ScreenRoom room = ScreenRoom::primary(c.fullscreen);
+    ScreenRoom room = ScreenRoom::primary(c.fullscreen, tell);
     const std::optional<ScreenFit> checked = fitHostPanel(host.parameters, room, c.fullscreen, out);
     const ScreenFit fit = checked.value_or(ScreenFit{});
     if (checked && !fit.fits) {
@@ -377,6 +414,8 @@ int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& o
     int status = 0;
     {
         PanelWindow window(module, host, options);
+        FirstFrame firstFrame(tell, since);
+        if (tell) window.panel().installEventFilter(&firstFrame);
         host.onExit = [&] { QTimer::singleShot(0, qApp, &QApplication::quit); };
         if (pictures->wantsFrames())
             window.panel().afterTick = [&](ElementName timer) {

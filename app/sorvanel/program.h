@@ -16,6 +16,7 @@
 
 #include "app/sorvanel/command_line.h"
 #include "app/sorvanel/default_host.h"
+#include "app/sorvanel/screen_fit.h"
 #include "module.h"
 #include "qt/panel_widget.h"
 
@@ -45,6 +46,11 @@ std::optional<int> setUp(const std::vector<std::string>& arguments, const std::f
 // Whether an environment variable is set to something.
 bool given(const char* variable);
 
+// What --verbose says on standard error, each line after "PROGRAM: "; empty without it.
+Tell verboseTell(const CommandLine& commandLine, const std::string& program, std::ostream& err);
+// "first frame 72 ms after the start", counted from since.
+void tellFirstFrame(const Tell& tell, std::chrono::steady_clock::time_point since);
+
 // The pictures a run leaves, each written whole or not at all: a PNG after every tick of the
 // cloth (--frames) and the screenshot at the end, said on out and err as the programs say them.
 class RunPictures {
@@ -72,10 +78,11 @@ private:
 // offscreen where asked or where there is no display (with the program's own screen of
 // 1280 × 1024), Wayland where only WAYLAND_DISPLAY is set. Qt's noise is kept off
 // standard error, and a display Qt cannot open ends the program with one line and exit
-// status 2. It lives as long as the application.
+// status 2. It lives as long as the application. A program that draws with OpenGL keeps
+// Qt's EGL buffer integration on Wayland, which the others go without.
 class QtStart {
 public:
-    QtStart(bool offscreen, std::string program, std::ostream& err);
+    QtStart(bool offscreen, std::string program, std::ostream& err, bool openGL = false);
     ~QtStart();
     QtStart(const QtStart&) = delete;
     QtStart& operator=(const QtStart&) = delete;

@@ -8,6 +8,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#if defined(SORVANEL_XCB) && QT_CONFIG(xcb)
+#define SORVANEL_ASKS_X 1
+#include <cstdlib>
+#include <vector>
+
+#include <xcb/xcb.h>
+#endif
 
 #include "automation/conversions.h"
 #include "automation/failure.h"
@@ -64,11 +71,11 @@ std::optional<ScreenFit> fitHostPanel(std::map<std::string, Variant>& parameters
 ScreenRoom::ScreenRoom(QRect whole, QRect available, bool fullscreen, std::function<QMargins()> measureFrame)
     : whole_(whole), available_(available), fullscreen_(fullscreen), measureFrame_(std::move(measureFrame)) {}
 
-ScreenRoom ScreenRoom::primary(bool fullscreen) {
+ScreenRoom ScreenRoom::primary(bool fullscreen, const Tell& tell) {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole = screen ? screen->geometry() : QRect();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    return ScreenRoom(whole, available.isEmpty() ? whole : available, fullscreen, measureWindowFrame);
+    return ScreenRoom(whole, available.isEmpty() ? whole : available, fullscreen, [tell] { return measureWindowFrame(tell); });
 }
 
 QMargins ScreenRoom::frame() {
@@ -88,23 +95,61 @@ bool ScreenRoom::fits(QSize panel) {
     return within(frame());
 }
 
-QMargins measureWindowFrame() {
+std::optional<bool> windowManagerRuns() {
+#ifdef SORVANEL_ASKS_X
+    const auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x ? x->connection() : nullptr;
+    if (!connection) return std::nullopt;
+    // X lets one client at a time redirect a root window's substructure, and a window manager
+    // must, to frame and place windows. A manager without EWMH (twm) sets no
+    // _NET_SUPPORTING_WM_CHECK, yet it frames every window all the same.
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem; xcb_screen_next(&screen))
+        asked.push_back(xcb_get_window_attributes(connection, screen.data->root));
+    bool runs = false;
+    for (const xcb_get_window_attributes_cookie_t& cookie : asked) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_window_attributes_reply_t* root = xcb_get_window_attributes_reply(connection, cookie, &error);
+        // A root the server does not describe counts as managed: the frame is then measured.
+        runs = runs || !root || (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+        std::free(root);
+        std::free(error);
+    }
+    return runs;
+#else
+    return std::nullopt;
+#endif
+}
+
+QMargins measureWindowFrame(const Tell& tell) {
+    QElapsedTimer waited;
+    waited.start();
+    const bool x = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (x && !windowManagerRuns().value_or(true)) {
+        if (tell) tell("window frame: none, no window manager runs");
+        return {};
+    }
     QWidget probe;
     probe.setWindowTitle(QStringLiteral("Sorvanel: measuring the window frame"));
     probe.resize(64, 64);
     probe.show();
-    QElapsedTimer waited;
-    waited.start();
-    // A window manager frames a new window within a few of its round trips; the timer
-    // wakes the wait so that none is spent spinning.
+    // An X window manager frames a new window within a few of its round trips; elsewhere the
+    // platform frames it as it is shown. The timer wakes the wait so that none is spent spinning.
     QTimer wake;
     wake.start(20);
-    while (probe.frameGeometry() == probe.geometry() && waited.elapsed() < 300)
+    while (x && probe.frameGeometry() == probe.geometry() && waited.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QRect outer = probe.frameGeometry(), inner = probe.geometry();
     probe.hide();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    if (tell) {
+        std::ostringstream said;
+        said << "window frame: " << frame.left() << ", " << frame.top() << ", " << frame.right() << ", "
+             << frame.bottom() << " (left, top, right, bottom), measured in " << waited.elapsed() << " ms";
+        tell(said.str());
+    }
+    return frame;
 }
 
 std::string sizeText(QSize size) {

@@ -36,13 +36,17 @@ struct ScreenFit {
 // fits is looked for only where it is needed: no resolution, or one that does not fit.
 ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits);
 
+// A line of what --verbose says; empty where nothing is said.
+using Tell = std::function<void(const std::string&)>;
+
 // The room a panel has on a screen: the whole screen in full screen, else the
 // available area less the window's frame, which is measured only where it matters.
 class ScreenRoom {
 public:
     ScreenRoom(QRect whole, QRect available, bool fullscreen, std::function<QMargins()> measureFrame);
-    // On the primary screen; a window's frame is measured with a window of the platform's.
-    static ScreenRoom primary(bool fullscreen);
+    // On the primary screen; a window's frame is measured with a window of the platform's,
+    // and what the measure found is told.
+    static ScreenRoom primary(bool fullscreen, const Tell& tell = {});
 
     bool fits(QSize panel);
     QSize area() const { return fullscreen_ ? whole_.size() : available_.size(); }
@@ -63,9 +67,15 @@ private:
 std::optional<ScreenFit> fitHostPanel(std::map<std::string, Variant>& parameters, ScreenRoom& room, bool fullscreen,
                                       std::ostream& out);
 
-// The window frame the platform gives a top-level window, from one shown briefly;
-// no frame where none comes within a short wait (no window manager).
-QMargins measureWindowFrame();
+// Whether a window manager runs on the display, where the platform can say: on X, whether a
+// client redirects the root window's substructure, as only a window manager does; none elsewhere.
+std::optional<bool> windowManagerRuns();
+
+// The window frame the platform gives a top-level window, from one shown briefly. On X the frame
+// comes from the window manager a few round trips later and is waited for, at most 300 ms; where
+// none runs there is no frame and no window is shown. Elsewhere the platform frames a window as
+// it is shown.
+QMargins measureWindowFrame(const Tell& tell = {});
 
 // "1280 × 1024"
 std::string sizeText(QSize size);

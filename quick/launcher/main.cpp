@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QVulkanInstance>
 
 #include "app/sorvanel/command_line.h"
 #include "app/sorvanel/program.h"
@@ -39,6 +42,78 @@ QVariant qmlValue(const Variant& v) {
     }
 }
 
+// How the scene graph draws. Qt's default on Linux is OpenGL, which on a panel PC without a GPU
+// runs on Mesa's software rasterizer at thirty times the CPU of Qt's own software renderer; the
+// panel changes a few rectangles a frame, which the software renderer draws on any machine
+// for next to nothing. So it draws in software unless the user chose otherwise.
+struct SceneGraph {
+    enum Api { Software, OpenGL, Vulkan, Other } api = Software;
+    std::string chosenBy;  // the user's variable, "QT_QUICK_BACKEND=opengl"; empty where the program chose
+    bool qt5Name = false;  // QT_QUICK_BACKEND=opengl, which Qt 6 does not know
+};
+
+SceneGraph sceneGraph() {
+    const QByteArray rhi = qgetenv("QSG_RHI_BACKEND");
+    const auto rhiApi = [&] {
+        if (rhi.isEmpty() || rhi == "opengl" || rhi == "gl" || rhi == "gles2") return SceneGraph::OpenGL;
+        return rhi == "vulkan" ? SceneGraph::Vulkan : SceneGraph::Other;
+    };
+    // As Qt reads them: QMLSCENE_DEVICE before QT_QUICK_BACKEND, either before QSG_RHI_BACKEND.
+    for (const char* variable : {"QMLSCENE_DEVICE", "QT_QUICK_BACKEND"}) {
+        const QByteArray adaptation = qgetenv(variable);
+        if (adaptation.isEmpty()) continue;
+        const std::string chosenBy = std::string(variable) + "=" + adaptation.toStdString();
+        if (adaptation == "software") return {SceneGraph::Software, chosenBy};
+        if (adaptation == "opengl") return {SceneGraph::OpenGL, chosenBy, true};
+        return {adaptation == "rhi" ? rhiApi() : SceneGraph::Other, chosenBy};
+    }
+    if (!rhi.isEmpty()) return {rhiApi(), "QSG_RHI_BACKEND=" + rhi.toStdString()};
+    return {};
+}
+
+#if !QT_CONFIG(vulkan)
+struct QVulkanInstance {  // a Qt without Vulkan
+    bool create() { return false; }
+    bool isValid() const { return false; }
+};
+#endif
+
+// Sets the scene graph up as chosen, before the first window. Returns the graphics API the
+// platform cannot give, at whose first frame the scene graph would abort the program; empty
+// where all it needs is there.
+std::string setUpSceneGraph(const SceneGraph& chosen, QVulkanInstance& vulkan) {
+    switch (chosen.api) {
+    case SceneGraph::Software:
+        if (chosen.chosenBy.empty()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return {};
+    case SceneGraph::OpenGL:
+        if (chosen.qt5Name) {
+            // Qt 6 draws OpenGL through its RHI.
+            QQuickWindow::setSceneGraphBackend(QStringLiteral("rhi"));
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        }
+        return QOpenGLContext().create() ? std::string() : "OpenGL";
+    case SceneGraph::Vulkan:
+        // A Qt Quick window draws with Vulkan only through an instance its program gives it.
+        return vulkan.create() ? std::string() : "Vulkan";
+    default:
+        return {};
+    }
+}
+
+std::string apiName(QSGRendererInterface::GraphicsApi api) {
+    switch (api) {
+    case QSGRendererInterface::Software: return "software";
+    case QSGRendererInterface::OpenVG: return "openvg";
+    case QSGRendererInterface::OpenGL: return "opengl";
+    case QSGRendererInterface::Direct3D11: return "direct3d11";
+    case QSGRendererInterface::Vulkan: return "vulkan";
+    case QSGRendererInterface::Metal: return "metal";
+    case QSGRendererInterface::Null: return "null";
+    default: return "unknown";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,9 +135,8 @@ int main(int argc, char** argv) {
             app::setUp(std::vector<std::string>(argv + 1, argv + argc), self, "sorvanel-quick", help, out, err, c, host))
         return *ended;
 
-    app::QtStart qt(c.offscreen, "sorvanel-quick", err);
-    // Nobody sees it offscreen: the software scene graph needs no graphics stack.
-    if (qt.offscreen() && !app::given("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    const SceneGraph drawing = sceneGraph();
+    app::QtStart qt(c.offscreen, "sorvanel-quick", err, drawing.api != SceneGraph::Software);
     // Frames come from the panel's timers, ten a second: Qt's wait of up to 5 ms for further
     // update requests before it draws one only wakes the program a second time per frame.
     if (!app::given("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
@@ -71,8 +145,19 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {name.data(), nullptr};
     // The screen fit measures a window's frame with a widget.
     QApplication application(qtArgc, qtArgv);
+    // What Qt says while it looks for the graphics API is held until the start is done, and is
+    // no part of a refusal.
+    QVulkanInstance vulkan;
+    if (const std::string missing = setUpSceneGraph(drawing, vulkan); !missing.empty()) {
+        err << "sorvanel-quick: " << drawing.chosenBy << " asks for " << missing << ", which Qt cannot give on its "
+            << QGuiApplication::platformName().toStdString() << " platform here; without it the panel draws in software"
+            << std::endl;
+        return 2;
+    }
     qt.started();
     QApplication::setApplicationName(QStringLiteral("Sorvanel"));
+    const app::Tell tell = app::verboseTell(c, "sorvanel-quick", err);
+    if (tell) tell("Qt platform " + QGuiApplication::platformName().toStdString());
     std::optional<app::RunPictures> pictures;
     try {
         pictures.emplace(c, "sorvanel-quick", out, err);
@@ -82,7 +167,7 @@ int main(int argc, char** argv) {
     }
 
     // The panel must fit where it is shown, or key 11 could lie off the screen.
-    app::ScreenRoom room = app::ScreenRoom::primary(c.fullscreen);
+    app::ScreenRoom room = app::ScreenRoom::primary(c.fullscreen, tell);
     const std::optional<app::ScreenFit> checked = app::fitHostPanel(host->parameters, room, c.fullscreen, out);
     const bool tooLarge = checked && !checked->fits;
     if (tooLarge) {
@@ -97,6 +182,29 @@ int main(int argc, char** argv) {
     QQuickWindow window;
     window.setTitle(QStringLiteral("Sorvanel"));
     window.setColor(Qt::black);
+#if QT_CONFIG(vulkan)
+    if (vulkan.isValid()) window.setVulkanInstance(&vulkan);
+#endif
+    // A scene graph that cannot start is one line and exit status 2 instead of an abort.
+    bool failed = false;
+    QObject::connect(
+        &window, &QQuickWindow::sceneGraphError, &window,
+        [&](QQuickWindow::SceneGraphError, const QString& message) {
+            if (std::exchange(failed, true)) return;
+            err << "sorvanel-quick: the scene graph cannot start: " << message.simplified().toStdString() << std::endl;
+            QCoreApplication::exit(2);
+        },
+        Qt::QueuedConnection);
+    if (tell)
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &window,
+            [&, told = false]() mutable {
+                if (std::exchange(told, true)) return;
+                app::tellFirstFrame(tell, started);
+                if (QSGRendererInterface* renderer = window.rendererInterface())
+                    tell("scene graph " + apiName(renderer->graphicsApi()));
+            },
+            Qt::QueuedConnection);
     QTimer timeUp;
     timeUp.setSingleShot(true);
     bool ranOut = false;
@@ -175,6 +283,7 @@ int main(int argc, char** argv) {
         window.show();
     }
     if (!ranOut) QApplication::exec();
+    if (failed) return 2;
     host->onExit = nullptr;
     if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
     return pictures->finish(c.screenshot ? grab() : QImage());

@@ -18,6 +18,7 @@ struct ElementId {
     bool operator==(const ElementId&) const = default;
 };
 
+// Label stays the last: tables by kind end with it.
 enum class ElementKind : std::uint8_t { HeaderBar, Timer, FooterBar, LanguageLabel, Image, Label };
 
 // The host's own controls on the panel: the header bar, the footer key bar and the language label.

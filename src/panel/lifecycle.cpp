@@ -7,7 +7,12 @@
 
 namespace sorvanel {
 
-Sorvanel::Sorvanel(Module& module, Container& container) : module_(module), container_(container) {}
+Sorvanel::Sorvanel(Module& module, Container& container)
+    : module_(module), container_(container), elements_(dynamic_cast<ElementSet*>(&container)) {}
+
+Image& Sorvanel::containerImage(ElementId id) { return container_.image(id); }
+Label& Sorvanel::containerLabel(ElementId id) { return container_.label(id); }
+Timer& Sorvanel::containerTimer(ElementId id) { return container_.timer(id); }
 
 void Sorvanel::UserControl_Initialize() {
     Reporting proc(module_, "UserControl_Initialize");

@@ -6,6 +6,7 @@
 #include "automation/variant.h"
 #include "panel/element_table.h"
 #include "platform/container.h"
+#include "platform/element_set.h"
 
 namespace sorvanel {
 
@@ -56,12 +57,21 @@ public:
 
 private:
     Surface& UserControl() { return container_.surface(); }
-    Image& Lappen() { return container_.image({ElementName::Lappen}); }
-    Image& SauberBlasen(int index) { return container_.image({ElementName::SauberBlasen, index}); }
-    Label& Countdown() { return container_.label({ElementName::Countdown}); }
-    Timer& TimerLappen() { return container_.timer({ElementName::TimerLappen}); }
-    Timer& CountdownTimer() { return container_.timer({ElementName::Timer}); }
+    Image& Lappen() { return image({ElementName::Lappen}); }
+    Image& SauberBlasen(int index) { return image({ElementName::SauberBlasen, index}); }
+    Label& Countdown() { return label({ElementName::Countdown}); }
+    Timer& TimerLappen() { return timer({ElementName::TimerLappen}); }
+    Timer& CountdownTimer() { return timer({ElementName::Timer}); }
     Dispatch& Fußzeile() { return container_.element({ElementName::Fußzeile}); }
+
+    // Where the container is the element set that every platform keeps, its typed
+    // reaches are called directly: they cost a step least.
+    Image& image(ElementId id) { return elements_ ? elements_->image(id) : containerImage(id); }
+    Label& label(ElementId id) { return elements_ ? elements_->label(id) : containerLabel(id); }
+    Timer& timer(ElementId id) { return elements_ ? elements_->timer(id) : containerTimer(id); }
+    Image& containerImage(ElementId id);
+    Label& containerLabel(ElementId id);
+    Timer& containerTimer(ElementId id);
 
     void placeElements(Reporting& proc);
     void paintBackground(Reporting& proc);
@@ -70,6 +80,7 @@ private:
 
     Module& module_;
     Container& container_;
+    ElementSet* const elements_;  // the container, where it is the element set
     SorvanelInterface* public_ = this;
 };
 

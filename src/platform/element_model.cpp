@@ -64,18 +64,6 @@ ElementModel::ElementModel(const ElementSettings& s, ElementObserver* observer)
       fontSize_(s.fontSize), fontName_(s.fontName), fontBold_(s.fontWeight >= 700), alignment_(s.alignment),
       indexString_(s.indexString), enabled_(s.enabled), interval_(s.interval) {}
 
-bool ElementModel::has(Member m) const {
-    switch (kind()) {
-    case ElementKind::Timer: return m == Member::Enabled || m == Member::Interval;
-    case ElementKind::Image:
-    case ElementKind::HeaderBar: return m <= Member::Visible;
-    case ElementKind::FooterBar: return m <= Member::Visible || isIndexed(m);
-    case ElementKind::Label: return m <= Member::Alignment && m != Member::FontClass;
-    case ElementKind::LanguageLabel: return m <= Member::IndexString;
-    }
-    return false;
-}
-
 std::string ElementModel::className() { return std::string(settings_.className); }
 
 Member ElementModel::memberNamed(std::string_view name, std::span<const Variant> args, int& index) {

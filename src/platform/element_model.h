@@ -27,6 +27,22 @@ enum class Member : std::uint8_t {
 // "Left", "Font.Size", "TasteCode"
 std::string_view memberPath(Member member);
 
+// The members an element of that kind has, one bit for each.
+constexpr std::uint32_t membersOf(ElementKind kind) {
+    auto bit = [](Member m) { return std::uint32_t{1} << static_cast<unsigned>(m); };
+    auto upTo = [&](Member last) { return (bit(last) << 1) - 1; };
+    switch (kind) {
+    case ElementKind::Timer: return bit(Member::Enabled) | bit(Member::Interval);
+    case ElementKind::Image:
+    case ElementKind::HeaderBar: return upTo(Member::Visible);
+    case ElementKind::FooterBar:
+        return upTo(Member::Visible) | bit(Member::TasteVisible) | bit(Member::TasteCode) | bit(Member::TastePicture);
+    case ElementKind::Label: return upTo(Member::Alignment) & ~bit(Member::FontClass);
+    case ElementKind::LanguageLabel: return upTo(Member::IndexString);
+    }
+    return 0;
+}
+
 class ElementModel;
 
 // What a platform does around the accesses of an element: a headless platform
@@ -53,7 +69,9 @@ public:
     const ElementSettings& settings() const { return settings_; }
     ElementId id() const { return settings_.id; }
     ElementKind kind() const { return settings_.kind; }
-    bool has(Member member) const;
+    bool has(Member member) const {
+        return (MembersOfKind[static_cast<std::size_t>(kind())] >> static_cast<unsigned>(member)) & 1;
+    }
 
     // Typed faces used by the panel's own statements.
     void setLeft(float twips) override { assignTyped(Member::Left, twips, left_); }
@@ -93,15 +111,24 @@ public:
     std::int16_t keyCode(int key) const { return keyCode_[static_cast<std::size_t>(key)]; }
     const std::string& keyPicture(int key) const { return keyPicture_[static_cast<std::size_t>(key)]; }
 
+    // Without an observer the element is reached, read and written without any hook.
+    ElementObserver* observer() const { return observer_; }
     void setObserver(ElementObserver* observer) { observer_ = observer; }
     // Sets a stored setting before the panel exists, as a form designer would.
     void configure(std::string_view member, const Variant& value);
 
 private:
+    static constexpr auto MembersOfKind = [] {
+        std::array<std::uint32_t, static_cast<std::size_t>(ElementKind::Label) + 1> table{};
+        for (std::size_t k = 0; k < table.size(); ++k) table[k] = membersOf(static_cast<ElementKind>(k));
+        return table;
+    }();
+
     Member memberNamed(std::string_view name, std::span<const Variant> args, int& index);
     void store(Member member, int index, const Variant& value);
     // What assign does for a value that already has its member's type: no conversion.
     template <class T> void assignTyped(Member member, T value, T& field);
+    template <class T> void assignObserved(Member member, T value, T& field);
 
     const ElementSettings& settings_;
     ElementObserver* observer_;
@@ -126,10 +153,12 @@ template <class T> void ElementModel::assignTyped(Member member, T value, T& fie
     if (!has(member)) throw failure(err::MemberNotSupported);
     if constexpr (std::is_floating_point_v<T>)
         if (!std::isfinite(value)) throw failure(err::Overflow);
-    if (!observer_) {
-        field = value;
-        return;
-    }
+    if (observer_) assignObserved(member, value, field);
+    else field = value;
+}
+
+// Out of the line of a write without an observer, which then needs no frame of its own.
+template <class T> [[gnu::noinline]] void ElementModel::assignObserved(Member member, T value, T& field) {
     const Variant seen(value);
     observer_->beforePut(*this, member, -1, seen);
     field = value;

@@ -5,7 +5,7 @@
 namespace sorvanel {
 
 ElementSet::ElementSet(ElementObserver* elements, SurfaceObserver* surface, OutsideElements* outside)
-    : observer_(elements), outside_(outside), surface_(surface) {
+    : outside_(outside), surface_(surface) {
     for (std::size_t i = 0; i < Size; ++i) {
         elements_[i] = std::make_unique<ElementModel>(ElementTable[i], elements);
         bySlot_[*slot(ElementTable[i].id)] = elements_[i].get();

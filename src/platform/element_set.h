@@ -23,7 +23,8 @@ public:
 
 // The panel's container as every platform keeps it: the elements of the element
 // table and the panel's surface. A platform watches them through its observers and
-// shows what they hold.
+// shows what they hold; an element's reach passes the element's own observer, so that
+// a platform that takes its observer off an element sees none of its accesses.
 class ElementSet final : public Container {
 public:
     static constexpr std::size_t Size = ElementTable.size();
@@ -69,7 +70,7 @@ public:
 private:
     ElementModel& reach(ElementId id) {
         ElementModel& m = model(id);
-        if (observer_) observer_->beforeReach(m);
+        if (ElementObserver* o = m.observer()) o->beforeReach(m);
         return m;
     }
     ElementModel& typed(ElementId id, ElementKind kind) {
@@ -80,7 +81,6 @@ private:
     [[noreturn]] static void missing(ElementId id);
     [[noreturn]] static void mismatch();
 
-    ElementObserver* observer_;
     OutsideElements* outside_;
     SurfaceModel surface_;
     std::array<std::unique_ptr<ElementModel>, Size> elements_;

@@ -135,11 +135,11 @@ protected:
         Baseline b;
         HeadlessProcess p(host());
         std::string phase;
-        p.faults.onCheck = [&](Verb verb, std::string_view target) {
+        p.faults.setOnCheck([&](Verb verb, std::string_view target) {
             b.ops.push_back({verb, std::string(target), phase, {}});
             // A parameter call is logged right after its check, with the name it asked for.
             if (target == "ParameterService.GetParameter") pendingParameter_ = b.ops.size() - 1;
-        };
+        });
         p.log.onAdd = [&](const Effect& e) {
             if (pendingParameter_ && e.kind == Effect::Kind::Call && e.target == "ParameterService.GetParameter") {
                 b.ops[*pendingParameter_].parameter = toText(e.args.at(0));
@@ -215,9 +215,9 @@ TEST_F(FaultSweep, EveryOperationMayFailAndThePanelGoesOn) {
         HeadlessProcess p(host());
         std::string phase;
         std::optional<Op> failed;
-        p.faults.onCheck = [&](Verb verb, std::string_view target) {
+        p.faults.setOnCheck([&](Verb verb, std::string_view target) {
             if (p.faults.operations() + 1 == n) failed = Op{verb, std::string(target), phase, {}};
-        };
+        });
         p.faults.failOperation(n);
         try {
             scenario(p, phase);

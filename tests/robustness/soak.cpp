@@ -42,7 +42,7 @@ void run(Soak& soak, int resolution, long ticks, std::mt19937& random, std::vect
     setup.parameters[param::CurrentMachine] = std::int32_t{Machine};
     setup.parameters[param::Resolution] = std::int32_t{resolution};
     HeadlessProcess p(std::move(setup));
-    p.log.recording = false;  // a million ticks of effects would be the growth this looks for
+    p.log.setRecording(false);  // a million ticks of effects would be the growth this looks for
     Sorvanel& panel = p.create();
     p.show();
     const bench::CycleRules rules(p.module.screen.FactorX, p.module.screen.FactorY);

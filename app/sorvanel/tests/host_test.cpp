@@ -110,10 +110,10 @@ TEST(CommandLineTest, FlagsAPersonWouldUse) {
     const CommandLine c = parseCommandLine({"--resolution", "800", "--machine=12", "--arabic", "--picture-background",
                                             "--tree", "t", "--params=p.json", "--seconds", "1.5", "--offscreen",
                                             "--fullscreen", "--screenshot", "s.png", "--frames", "f", "--seed", "7",
-                                            "--language", "de"});
+                                            "--language", "de", "--verbose"});
     EXPECT_EQ(c.resolution, 800);
     EXPECT_EQ(c.machine, 12);
-    EXPECT_TRUE(c.arabic && c.pictureBackground && c.offscreen && c.fullscreen);
+    EXPECT_TRUE(c.arabic && c.pictureBackground && c.offscreen && c.fullscreen && c.verbose);
     EXPECT_EQ(c.tree, "t");
     EXPECT_EQ(c.params, "p.json");
     EXPECT_EQ(c.seconds, 1.5);
@@ -125,7 +125,8 @@ TEST(CommandLineTest, FlagsAPersonWouldUse) {
     EXPECT_EQ(limits.seconds, MaxSeconds);
     EXPECT_EQ(pictureFormat(*limits.screenshot), "JPEG");
     const CommandLine none = parseCommandLine({});
-    EXPECT_FALSE(none.resolution || none.machine || none.tree || none.seconds || none.arabic || none.fullscreen);
+    EXPECT_FALSE(none.resolution || none.machine || none.tree || none.seconds || none.arabic || none.fullscreen ||
+                 none.verbose);
 }
 
 TEST(CommandLineTest, WhatItDoesNotDoIsRefused) {

@@ -2,7 +2,9 @@
 // of its own: an X server (Xvfb), where xdotool gives the program real input,
 // and a Wayland compositor (weston on its headless backend), where nothing
 // outside a client can give it input, so a run and its picture are all.
+#include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +59,35 @@ KeyCentres keyCentres(QSize windowSize, std::int32_t resolution) {
 }
 
 QString xy(QPoint p) { return QString("%1 %2").arg(p.x()).arg(p.y()); }
+
+// twm, a window manager without EWMH, which frames every window with a title bar: placed
+// where the window asks rather than by the user's hand, in X's built-in font.
+class Twm {
+public:
+    // Empty once it manages the server's screen, else why not.
+    QString start(const DisplayServer& server) {
+        if (!folder_.isValid()) return "no folder for twm's settings";
+        QFile settings(folder_.filePath("twmrc"));
+        if (!settings.open(QIODevice::WriteOnly)) return "cannot write twm's settings";
+        for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
+            settings.write(QByteArray(font) + " \"fixed\"\n");
+        settings.write("RandomPlacement\nUsePPosition \"on\"\n");
+        settings.close();
+        QProcessEnvironment environment = server.clientEnvironment();
+        environment.insert("LC_ALL", "C");
+        twm_.start("twm", {"-f", settings.fileName()}, environment);
+        // It manages the screen once it redirects the root window's substructure.
+        for (QDeadlineTimer deadline(5000); !deadline.hasExpired() && twm_.running(); QTest::qWait(50)) {
+            const ClientRun root = runClient(server, "xwininfo", {"-root", "-events"}, QDeadlineTimer(5000));
+            if (root.out.contains("SubstructureRedirect")) return {};
+        }
+        return "twm did not take the screen: " + twm_.err();
+    }
+
+private:
+    QTemporaryDir folder_;
+    Client twm_;
+};
 
 }  // namespace
 
@@ -159,6 +190,52 @@ void ServerTest::realInputOnX11() {
     QCOMPARE(sorvanel.status(), 0);
     QCOMPARE(sorvanel.out().section('\n', -2), QString("ExecuteFunction 1311 (exit: leaving the screen)\n"));
     QCOMPARE(sorvanel.out(), said + "ExecuteFunction 1311 (exit: leaving the screen)\n");
+}
+
+// Without a window manager no window gets a frame, so the screen fit takes none at once instead
+// of showing a window and waiting for one; with one the frame is measured and counts.
+void ServerTest::windowFrameOnX11_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("manager");
+    QTest::newRow("sorvanel, no window manager") << SORVANEL_PROGRAM << false;
+    QTest::newRow("sorvanel, twm") << SORVANEL_PROGRAM << true;
+#ifdef SORVANEL_QUICK
+    QTest::newRow("sorvanel-quick, no window manager") << SORVANEL_QUICK << false;
+    QTest::newRow("sorvanel-quick, twm") << SORVANEL_QUICK << true;
+#endif
+}
+
+void ServerTest::windowFrameOnX11() {
+    QFETCH(QString, program);
+    QFETCH(bool, manager);
+    if (const QString missing = DisplayServer::missing(ServerKind::X11); !missing.isEmpty()) QSKIP(qPrintable(missing));
+    if (manager && QStandardPaths::findExecutable("twm").isEmpty()) QSKIP("twm is not installed (Debian package twm)");
+    if (manager && QStandardPaths::findExecutable("xwininfo").isEmpty())
+        QSKIP("xwininfo is not installed (Debian package x11-utils)");
+    DisplayServer server({ServerKind::X11, QSize(1280, 1024)});
+    const QString failed = server.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    Twm twm;
+    if (manager) {
+        const QString why = twm.start(server);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // The 1280 panel fits the screen exactly, so its window's frame decides.
+    const ClientRun r = runClient(server, program, {"--verbose", "--seconds", "1"}, QDeadlineTimer(15000));
+    QVERIFY2(r.status == 0, qPrintable(QString("status %1: %2").arg(r.status).arg(r.err)));
+    const QString name = QFileInfo(program).fileName();
+    static const QRegularExpression measured(": window frame: (\\d+), (\\d+), (\\d+), (\\d+) ");
+    const QRegularExpressionMatch frame = measured.match(r.err);
+    if (!manager) {
+        QVERIFY2(r.err.contains(name + ": window frame: none, no window manager runs\n"), qPrintable(r.err));
+        QVERIFY2(!frame.hasMatch(), qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("resolution 1280: the largest panel that fits the screen"), qPrintable(r.out));
+    } else {
+        // twm's title bar over the window leaves the 1280 panel too little room.
+        QVERIFY2(frame.hasMatch() && frame.captured(2).toInt() > 0, qPrintable(r.err));
+        QVERIFY2(r.out.startsWith("resolution 1024: the largest panel that fits the screen"), qPrintable(r.out));
+    }
 }
 
 QTEST_MAIN(ServerTest)

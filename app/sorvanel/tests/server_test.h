@@ -10,4 +10,6 @@ private slots:
     void screenshot();
     void realInputOnX11_data();
     void realInputOnX11();
+    void windowFrameOnX11_data();
+    void windowFrameOnX11();
 };
