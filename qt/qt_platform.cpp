@@ -81,7 +81,8 @@ std::unique_ptr<InputFile> QtPlatform::openForReading(const std::string& fileNam
 }
 
 std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& fileName) {
-    return createStdFileForWriting(fileName);
+    const std::shared_ptr<HostService> service = hostService_.lock();
+    return service ? createResolved(*service, fileName) : createStdFileForWriting(fileName);
 }
 
 std::shared_ptr<ParameterService> QtPlatform::createParameterService() { return host_.createParameterService(); }

@@ -18,7 +18,8 @@ namespace sorvanel::qt {
 // The platform services on Qt: the screen's resolution, pictures through
 // QImageReader, modal message boxes, and the host's services. Files and pictures open
 // through the host service the platform handed out, which resolved their names: when it
-// is the host library's TreeHostService, a file must still be inside its tree when opened.
+// is the host library's TreeHostService, a file must still be inside its tree when opened
+// or written.
 class QtPlatform : public Platform {
 public:
     // moduleName is what the running application reports as its executable name.
