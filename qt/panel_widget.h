@@ -95,7 +95,7 @@ private:
     // Runs an event procedure of the panel and brings the screen up to date.
     template <class F> void run(F&& procedure) {
         lastRepaint_ = QRegion();
-        const QtPlatform::BackgroundOf background(qtPlatform_, elements_.surfaceModel());
+        const PanelBackground::Of background(qtPlatform_ ? &qtPlatform_->background() : nullptr, elements_.surfaceModel());
         procedure();
         refresh();
     }

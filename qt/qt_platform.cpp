@@ -54,12 +54,8 @@ void QtPlatform::messageBox(const std::string& text) {
 }
 
 QSize QtPlatform::backgroundSize() const {
-    QSize size;
-    if (background_)
-        size = QSize(pixelEdge(background_->currentWidth(), TwipsPerPixel), pixelEdge(background_->currentHeight(), TwipsPerPixel));
-    if (size.isEmpty())
-        size = QSize(pixelEdge(panel_design::Width, TwipsPerPixel), pixelEdge(panel_design::Height, TwipsPerPixel));
-    return size;
+    const PictureSize shown = background_.shown(TwipsPerPixel, TwipsPerPixel);
+    return QSize(static_cast<int>(shown.width), static_cast<int>(shown.height));
 }
 
 FileDescriptor QtPlatform::openResolvedFile(const std::string& fileName) {
@@ -72,7 +68,7 @@ PictureRef QtPlatform::loadPicture(const std::string& fileName) {
     // its size is never seen.
     const QSize shown = backgroundSize();
     return std::make_shared<QtPicture>(
-        fileName, readImageFile(fileName, shown * BackgroundScaleLimit, shown,
+        fileName, readImageFile(fileName, shown, BackgroundScaleLimit, shown,
                                 [this](const std::string& name) { return openResolvedFile(name); }));
 }
 

@@ -8,6 +8,7 @@
 
 #include <QSize>
 
+#include "hosts/picture_header.h"
 #include "platform/platform.h"
 #include "platform/surface_model.h"
 #include "platform/std_files.h"
@@ -41,25 +42,8 @@ public:
 
     QtHost& host() { return host_; }
 
-    // While one lives, the pictures the control loads are the background of the panel with
-    // this surface: the only picture the control loads is its panel's background, during
-    // that panel's start-up. platform may be null, a platform of no panel widget.
-    class BackgroundOf {
-    public:
-        BackgroundOf(QtPlatform* platform, const SurfaceModel& surface)
-            : platform_(platform), previous_(platform ? platform->background_ : nullptr) {
-            if (platform_) platform_->background_ = &surface;
-        }
-        ~BackgroundOf() {
-            if (platform_) platform_->background_ = previous_;
-        }
-        BackgroundOf(const BackgroundOf&) = delete;
-        BackgroundOf& operator=(const BackgroundOf&) = delete;
-
-    private:
-        QtPlatform* platform_;
-        const SurfaceModel* previous_;
-    };
+    // Which panel's background a picture loaded now is (see PanelBackground::Of).
+    PanelBackground& background() { return background_; }
 
     // The pixels a picture loaded now is shown in: its panel's size, or else that of the
     // largest panel, 1280 × 1024.
@@ -69,7 +53,7 @@ private:
     FileDescriptor openResolvedFile(const std::string& fileName);
 
     QtHost& host_;
-    const SurfaceModel* background_ = nullptr;
+    PanelBackground background_;
     std::weak_ptr<HostService> hostService_;
     std::string moduleName_;
     std::mt19937 generator_;

@@ -188,6 +188,13 @@ case "$step" in
     run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
+  files)
+    # The platform's files: what is no regular file on a disk, and write-backs stopped midway.
+    status=0
+    run "$module_dir/sorvanel-win32-files-test.exe" names || status=$?
+    run "$module_dir/sorvanel-win32-files-test.exe" write-back || status=$?
+    exit $status
+    ;;
   platform)
     # The panel's container on its own, with the host's controls absent, then from the kit.
     status=0
