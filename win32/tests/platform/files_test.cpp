@@ -17,28 +17,17 @@
 #include "module.h"
 #include "win32/com/text.h"
 #include "win32/platform/win32_platform.h"
+#include "win32/tests/platform/check.h"
 
 using namespace sorvanel;
 using namespace sorvanel::win32;
 
+using namespace platform_test;
+
 namespace {
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    if (!ok) ++failures;
-}
-
-// The failure's number, or 0 where there was none.
-std::int32_t outcomeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& f) {
-        return f.number();
-    }
-    return 0;
-}
+// The number of the failure an action ended with, 0 for none.
+std::int32_t failureOf(const std::function<void()>& action) { return outcomeOf(action).number; }
 
 std::wstring freshFolder(const wchar_t* name) {
     wchar_t temp[MAX_PATH] = {};
@@ -106,21 +95,21 @@ void devicesAndFoldersAreNoFiles() {
     };
     Win32Platform platform;
     for (const std::string& name : cases) {
-        const std::int32_t read = outcomeOf([&] { platform.openForReading(name); });
-        const std::int32_t picture = outcomeOf([&] { platform.loadPicture(name); });
-        const std::int32_t written = outcomeOf([&] { platform.createForWriting(name); });
+        const std::int32_t read = failureOf([&] { platform.openForReading(name); });
+        const std::int32_t picture = failureOf([&] { platform.loadPicture(name); });
+        const std::int32_t written = failureOf([&] { platform.createForWriting(name); });
         check(read == err::FileNotFound && picture == err::FileNotFound && written == err::FileNotFound,
               "'" + name + "' is a file that is not there to reading, the picture loader and writing (got " +
                   std::to_string(read) + ", " + std::to_string(picture) + ", " + std::to_string(written) + ")");
     }
     std::string bytes;
-    const std::int32_t read = outcomeOf([&] {
+    const std::int32_t read = failureOf([&] {
         const std::unique_ptr<InputFile> file = platform.openForReading(in + "Sorvanel.ini");
         char buffer[64];
         bytes.assign(buffer, file->read(buffer, sizeof buffer));
     });
     check(read == 0 && bytes == "[Machine3]\r\nF2=TRUE\r\n", "the regular file beside them opens and reads");
-    check(outcomeOf([&] { platform.loadPicture(in + "Sorvanel.ini"); }) == err::InvalidPicture,
+    check(failureOf([&] { platform.loadPicture(in + "Sorvanel.ini"); }) == err::InvalidPicture,
           "a regular file that holds no picture is an invalid picture");
     check(namesIn(folder) == std::set<std::wstring>{L"Sorvanel.ini", L"Standard"}, "nothing was made in the folder");
 }
@@ -248,6 +237,5 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: sorvanel-win32-files-test names|write-back\n");
         return 2;
     }
-    std::printf("%d failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    return summary();
 }
