@@ -73,9 +73,9 @@ void writeRunLengthBitmap(const std::wstring& path, LONG width, LONG height) {
     CloseHandle(h);
 }
 
-// A 32-bit bitmap file of width x height whose pixels are all there, as a sparse file: the
-// file is as long as its header says, and costs the disk next to nothing.
-void writeSparseBitmap(const std::wstring& path, LONG width, LONG height) {
+// A 32-bit bitmap file of width x height whose pixels are all there, as a sparse file that
+// costs the disk next to nothing: as long as its header says, or as long as given.
+void writeSparseBitmap(const std::wstring& path, LONG width, LONG height, ULONGLONG fileBytes = 0) {
     const DWORD header = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     const ULONGLONG pixels = 4ull * static_cast<ULONGLONG>(width) * static_cast<ULONGLONG>(height);
     BITMAPFILEHEADER file{};
@@ -89,7 +89,7 @@ void writeSparseBitmap(const std::wstring& path, LONG width, LONG height) {
     WriteFile(h, &file, sizeof file, &written, nullptr);
     WriteFile(h, &info, sizeof info, &written, nullptr);
     LARGE_INTEGER size;
-    size.QuadPart = static_cast<LONGLONG>(header + pixels);
+    size.QuadPart = static_cast<LONGLONG>(fileBytes ? fileBytes : header + pixels);
     SetFilePointerEx(h, size, nullptr, FILE_BEGIN);
     SetEndOfFile(h);
     CloseHandle(h);
@@ -272,6 +272,8 @@ void picturesByTheirHeader(const std::wstring& picturePath) {
          [](const std::wstring& p) { writeBlackPng(p, 16000, 16000); }, false},
         {"a sparse bitmap of 768 MB, 16384 x 12288 at 32 bits",
          [](const std::wstring& p) { writeSparseBitmap(p, 16384, 12288); }, false},
+        {"a bitmap of 40 x 30 at the head of a sparse file of 768 MB",
+         [](const std::wstring& p) { writeSparseBitmap(p, 40, 30, 768ull << 20); }, false},
     };
     for (const Case& c : cases) {
         c.write(picturePath);
