@@ -384,9 +384,9 @@ void PanelItem::writeFooterKeys() {
                     const QSize bar = qt::toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(),
                                                             qt::TwipsPerPixel, qt::TwipsPerPixel))
                                           .size();
-                    const QSize largest = qt::FooterBar::keyRect(bar, k).size() * KeyPictureScaleLimit;
+                    const QSize room = qt::FooterBar::keyRect(bar, k).size();
                     const auto open = [&](const std::string& name) { return openResolved(*service, name); };
-                    if (!file.empty() && !qt::readImageFile(file, largest, QSize(), open).isNull())
+                    if (!file.empty() && !qt::readImageFile(file, room, KeyPictureScaleLimit, QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }
