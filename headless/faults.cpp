@@ -42,7 +42,7 @@ std::int32_t FaultPlan::defaultNumber(Verb verb, std::string_view target) {
     case Verb::Call:
         if (target == "picture.load") return err::InvalidPicture;
         if (target == "file.open") return err::FileNotFound;
-        if (target == "file.read" || target == "file.write") return err::DeviceIOError;
+        if (target == "file.read" || target == "file.write" || target == "file.close") return err::DeviceIOError;
         return err::InvalidCall;
     }
     return err::InvalidCall;
@@ -76,8 +76,8 @@ bool isFaultTarget(Verb verb, std::string_view target) {
     case Verb::Call:
         return among({"ParameterService.SetParameter", "ParameterService.GetParameter", "HostService.ExecuteFunction",
                       "HostService.ResolveFileName", "ErrorMessenger.ErrMessage", "ErrorMessenger.CloseMe",
-                      "panel.Line", "panel.Box", "picture.load", "file.open", "file.read", "file.create", "Rnd",
-                      "MsgBox"});
+                      "panel.Line", "panel.Box", "picture.load", "file.open", "file.read", "file.create", "file.write",
+                      "file.close", "Rnd", "MsgBox"});
     case Verb::Create: return among({"ParameterService", "HostService", "ErrorMessenger"});
     case Verb::Reach:
         for (const ElementSettings& s : ElementTable)

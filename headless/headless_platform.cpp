@@ -133,6 +133,23 @@ private:
     FaultPlan& faults_;
 };
 
+class CheckedOutputFile : public OutputFile {
+public:
+    CheckedOutputFile(std::unique_ptr<OutputFile> inner, FaultPlan& faults) : inner_(std::move(inner)), faults_(faults) {}
+    void write(std::string_view bytes) override {
+        faults_.check(Verb::Call, "file.write");
+        inner_->write(bytes);
+    }
+    void close() override {
+        faults_.check(Verb::Call, "file.close");
+        inner_->close();
+    }
+
+private:
+    std::unique_ptr<OutputFile> inner_;
+    FaultPlan& faults_;
+};
+
 }  // namespace
 
 HeadlessPlatform::HeadlessPlatform(HostSetup& s, EffectLog& l, FaultPlan& f) : setup(s), log(l), faults(f) {}
@@ -191,7 +208,8 @@ std::unique_ptr<InputFile> HeadlessPlatform::openForReading(const std::string& f
 
 std::unique_ptr<OutputFile> HeadlessPlatform::createForWriting(const std::string& fileName) {
     faults.check(Verb::Call, "file.create");
-    return createStdFileForWriting(fileName);
+    // A name the host's tree resolved must still lead into the tree when it is written.
+    return std::make_unique<CheckedOutputFile>(sorvanel::createForWriting(setup.tree, fileName), faults);
 }
 
 std::shared_ptr<ParameterService> HeadlessPlatform::createParameterService() {

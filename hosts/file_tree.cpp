@@ -147,9 +147,18 @@ FileDescriptor FileTree::openForReading(const std::string& fullName) const {
     return file;
 }
 
+std::unique_ptr<OutputFile> FileTree::createForWriting(const std::string& fullName) const {
+    return createStdFileForWriting(fullName, [this](const std::string& real) { return isInside(pathOf(real), root_); });
+}
+
 FileDescriptor openForReading(const std::optional<FileTree>& tree, const std::string& fullName) {
     if (tree && tree->holds(fullName)) return tree->openForReading(fullName);
     return openRegularFile(fullName);
+}
+
+std::unique_ptr<OutputFile> createForWriting(const std::optional<FileTree>& tree, const std::string& fullName) {
+    if (tree && tree->holds(fullName)) return tree->createForWriting(fullName);
+    return createStdFileForWriting(fullName);
 }
 
 }  // namespace sorvanel

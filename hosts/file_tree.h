@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,12 @@ public:
     // was resolved that leads out makes it a file that is not there ("File not found").
     FileDescriptor openForReading(const std::string& fullName) const;
 
+    // Creates a full name in the tree for writing as createStdFileForWriting does, replacing
+    // the file there only once the new one is whole, and only where the file it writes lies
+    // inside the tree, every link followed: a link that leads out, or was put on the way since
+    // the name was resolved, makes it a file that is not there ("File not found").
+    std::unique_ptr<OutputFile> createForWriting(const std::string& fullName) const;
+
 private:
     std::filesystem::path root_;
     std::string rootName_;  // root_ as UTF-8 text
@@ -50,5 +57,7 @@ private:
 // the file must still be inside it; as it is without a tree or for a name outside its folder,
 // which no resolve in it gave.
 FileDescriptor openForReading(const std::optional<FileTree>& tree, const std::string& fullName);
+// And creates one for writing, by the same rule.
+std::unique_ptr<OutputFile> createForWriting(const std::optional<FileTree>& tree, const std::string& fullName);
 
 }  // namespace sorvanel

@@ -21,14 +21,8 @@ int footerKeyAt(const ElementModel& bar, int barWidth, int barHeight, int x, int
     return 0;
 }
 
-PictureSize largestKeyPicture(const PixelRect& inside) {
-    return {KeyPictureScaleLimit * std::int64_t{std::max(0, inside.width())},
-            KeyPictureScaleLimit * std::int64_t{std::max(0, inside.height())}};
-}
-
 bool keyPictureAcceptable(const std::optional<PictureSize>& claimed, const PixelRect& inside) {
-    const PictureSize largest = largestKeyPicture(inside);
-    return claimed && claimed->width <= largest.width && claimed->height <= largest.height;
+    return withinBound(claimed, {std::max(0, inside.width()), std::max(0, inside.height())}, KeyPictureScaleLimit);
 }
 
 std::optional<std::int16_t> tappedFunction(const ElementModel& bar, int key) {

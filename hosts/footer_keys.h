@@ -31,8 +31,6 @@ int footerKeyAt(const ElementModel& bar, int barWidth, int barHeight, int x, int
 // scaled down to fit, so it may claim up to KeyPictureScaleLimit times the inside each way; a
 // larger one, or one whose header tells no size, is refused unread and the key shows its number.
 bool keyPictureAcceptable(const std::optional<PictureSize>& claimed, const PixelRect& inside);
-// The largest picture a key with that inside shows.
-PictureSize largestKeyPicture(const PixelRect& inside);
 
 // The function a tap on key executes: its TasteCode for keys 1 to 10, none for key 11 (the
 // panel's countdown executes its function) or a key without one.

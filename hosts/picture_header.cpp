@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pixels.h"
+
 namespace sorvanel {
 namespace {
 
@@ -114,6 +116,26 @@ std::optional<PictureSize> pictureSize(std::string_view head) {
     if (head.starts_with("\x89PNG\r\n\x1a\n")) return pngSize(head);
     if (head.starts_with("\xFF\xD8")) return jpegSize(head);
     return std::nullopt;
+}
+
+bool withinBound(const std::optional<PictureSize>& claimed, PictureSize room, int scaleLimit) {
+    return claimed && claimed->width <= scaleLimit * room.width && claimed->height <= scaleLimit * room.height;
+}
+
+std::uint64_t pictureFileLimit(PictureSize claimed) {
+    // Sides from a header stand in 32 bits: their product in 64 bits, eight of it a little less.
+    const auto pixels = static_cast<std::uint64_t>(std::max<std::int64_t>(claimed.width, 0)) *
+                        static_cast<std::uint64_t>(std::max<std::int64_t>(claimed.height, 0));
+    return std::min(pixels, std::uint64_t{1} << 60) * 8 + PictureHeadBytes;
+}
+
+PictureSize PanelBackground::shown(float twipsPerPixelX, float twipsPerPixelY) const {
+    PictureSize size;
+    if (surface_)
+        size = {pixelEdge(surface_->currentWidth(), twipsPerPixelX), pixelEdge(surface_->currentHeight(), twipsPerPixelY)};
+    if (size.width <= 0 || size.height <= 0)
+        size = {pixelEdge(panel_design::Width, twipsPerPixelX), pixelEdge(panel_design::Height, twipsPerPixelY)};
+    return size;
 }
 
 }  // namespace sorvanel

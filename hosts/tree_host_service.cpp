@@ -17,9 +17,18 @@ FileDescriptor TreeHostService::openForReading(const std::string& fullName) cons
     return sorvanel::openForReading(tree_, fullName);
 }
 
+std::unique_ptr<OutputFile> TreeHostService::createForWriting(const std::string& fullName) const {
+    return sorvanel::createForWriting(tree_, fullName);
+}
+
 FileDescriptor openResolved(HostService& service, const std::string& fullName) {
     if (const auto* tree = dynamic_cast<const TreeHostService*>(&service)) return tree->openForReading(fullName);
     return openRegularFile(fullName);
+}
+
+std::unique_ptr<OutputFile> createResolved(HostService& service, const std::string& fullName) {
+    if (const auto* tree = dynamic_cast<const TreeHostService*>(&service)) return tree->createForWriting(fullName);
+    return createStdFileForWriting(fullName);
 }
 
 }  // namespace sorvanel

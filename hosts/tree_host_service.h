@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ public:
     // Opens a full name for reading; a name in the tree the host has now is checked again
     // at its open and must still lead into the tree (see sorvanel::openForReading).
     FileDescriptor openForReading(const std::string& fullName) const;
+    // Creates one for writing, by the same rule (see sorvanel::createForWriting).
+    std::unique_ptr<OutputFile> createForWriting(const std::string& fullName) const;
 
 private:
     const std::optional<FileTree>& tree_;
@@ -36,5 +39,7 @@ private:
 // Opens a full name that service resolved, for reading: through its tree when it is a
 // TreeHostService, so that the file cannot have left the tree since; as it is otherwise.
 FileDescriptor openResolved(HostService& service, const std::string& fullName);
+// And creates one for writing.
+std::unique_ptr<OutputFile> createResolved(HostService& service, const std::string& fullName);
 
 }  // namespace sorvanel

@@ -4,11 +4,12 @@
 #include <QImageReader>
 
 #include "automation/failure.h"
+#include "hosts/picture_header.h"
 #include "platform/std_files.h"
 
 namespace sorvanel::qt {
 
-QImage readImageFile(const std::string& fileName, QSize largest, QSize kept, const FileOpener& open) {
+QImage readImageFile(const std::string& fileName, QSize room, int scaleLimit, QSize kept, const FileOpener& open) {
     FileDescriptor descriptor;
     try {
         descriptor = open(fileName);
@@ -25,7 +26,8 @@ QImage readImageFile(const std::string& fileName, QSize largest, QSize kept, con
     QImageReader reader(&file);
     const QSize claimed = reader.size();
     if (!claimed.isValid()) throw failure(err::InvalidPicture);
-    if (claimed.width() > largest.width() || claimed.height() > largest.height()) throw failure(err::OutOfMemory);
+    if (!withinBound(PictureSize{claimed.width(), claimed.height()}, PictureSize{room.width(), room.height()}, scaleLimit))
+        throw failure(err::OutOfMemory);
     if (kept.isValid() && (claimed.width() > kept.width() || claimed.height() > kept.height()))
         reader.setClipRect(QRect(QPoint(0, 0), claimed.boundedTo(kept)));
     QImage image = reader.read();

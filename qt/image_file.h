@@ -26,12 +26,13 @@ private:
 // Reads a bitmap, GIF, PNG or JPEG file; fails with "File not found" when there is no such
 // regular file (a FIFO, a device or a folder of that name is never waited on), with "Invalid
 // picture" when it holds no picture Qt can read or its header tells no size, and with "Out of
-// memory" when the header claims a picture wider or higher than largest (hosts/picture_header.h:
-// a few times as large as it is shown), before anything of it is decoded. Where kept is given,
+// memory" when the header claims a picture over scaleLimit times as wide or as high as room,
+// the pixels it is shown in (withinBound, hosts/picture_header.h), before anything of it is
+// decoded. Where kept is given,
 // no more of the picture than that, from its top left corner, is kept (for JPEG, decoded).
 // open opens the file; whatever it fails with, the picture is a file that is not there.
 using FileOpener = std::function<FileDescriptor(const std::string& fileName)>;
-QImage readImageFile(const std::string& fileName, QSize largest, QSize kept = QSize(),
+QImage readImageFile(const std::string& fileName, QSize room, int scaleLimit, QSize kept = QSize(),
                      const FileOpener& open = openRegularFile);
 
 }  // namespace sorvanel::qt

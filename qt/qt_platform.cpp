@@ -44,7 +44,7 @@ float QtPlatform::random() {
 
 void QtPlatform::messageBox(const std::string& text) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) throw failure(err::InvalidCall);
-    PanelKeeper* keeper = running_.keeper;
+    PanelKeeper* keeper = keeper_;
     // A panel that is going or an application that quits waits for no answer.
     if (keeper && keeper->ending()) return;
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
@@ -58,12 +58,8 @@ void QtPlatform::messageBox(const std::string& text) {
 }
 
 QSize QtPlatform::backgroundSize() const {
-    QSize size;
-    if (const SurfaceModel* background = running_.surface)
-        size = QSize(pixelEdge(background->currentWidth(), TwipsPerPixel), pixelEdge(background->currentHeight(), TwipsPerPixel));
-    if (size.isEmpty())
-        size = QSize(pixelEdge(panel_design::Width, TwipsPerPixel), pixelEdge(panel_design::Height, TwipsPerPixel));
-    return size;
+    const PictureSize shown = background_.shown(TwipsPerPixel, TwipsPerPixel);
+    return QSize(static_cast<int>(shown.width), static_cast<int>(shown.height));
 }
 
 FileDescriptor QtPlatform::openResolvedFile(const std::string& fileName) {
@@ -76,7 +72,7 @@ PictureRef QtPlatform::loadPicture(const std::string& fileName) {
     // its size is never seen.
     const QSize shown = backgroundSize();
     return std::make_shared<QtPicture>(
-        fileName, readImageFile(fileName, shown * BackgroundScaleLimit, shown,
+        fileName, readImageFile(fileName, shown, BackgroundScaleLimit, shown,
                                 [this](const std::string& name) { return openResolvedFile(name); }));
 }
 
@@ -85,7 +81,8 @@ std::unique_ptr<InputFile> QtPlatform::openForReading(const std::string& fileNam
 }
 
 std::unique_ptr<OutputFile> QtPlatform::createForWriting(const std::string& fileName) {
-    return createStdFileForWriting(fileName);
+    const std::shared_ptr<HostService> service = hostService_.lock();
+    return service ? createResolved(*service, fileName) : createStdFileForWriting(fileName);
 }
 
 std::shared_ptr<ParameterService> QtPlatform::createParameterService() { return host_.createParameterService(); }

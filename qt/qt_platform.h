@@ -8,6 +8,7 @@
 
 #include <QSize>
 
+#include "hosts/picture_header.h"
 #include "platform/platform.h"
 #include "platform/surface_model.h"
 #include "platform/std_files.h"
@@ -19,7 +20,8 @@ namespace sorvanel::qt {
 // The platform services on Qt: the screen's resolution, pictures through
 // QImageReader, modal message boxes, and the host's services. Files and pictures open
 // through the host service the platform handed out, which resolved their names: when it
-// is the host library's TreeHostService, a file must still be inside its tree when opened.
+// is the host library's TreeHostService, a file must still be inside its tree when opened
+// or written.
 class QtPlatform : public Platform {
 public:
     // moduleName is what the running application reports as its executable name.
@@ -42,29 +44,26 @@ public:
     QtHost& host() { return host_; }
 
     // While one lives, a procedure of the panel with this surface runs: the pictures the
-    // control loads are its background (the only picture the control loads is its panel's
-    // background, during that panel's start-up), and its message boxes wait through its keeper.
-    // platform may be null, a platform of no panel widget.
+    // control loads are its background (see PanelBackground::Of), and its message boxes wait
+    // through its keeper. platform may be null, a platform of no panel widget.
     class Running {
     public:
         Running(QtPlatform* platform, const SurfaceModel& surface, PanelKeeper& keeper)
-            : platform_(platform), previous_(platform ? platform->running_ : Panel{}), procedure_(keeper) {
-            if (platform_) platform_->running_ = {&surface, &keeper};
+            : platform_(platform), previous_(platform ? platform->keeper_ : nullptr),
+              background_(platform ? &platform->background_ : nullptr, surface), procedure_(keeper) {
+            if (platform_) platform_->keeper_ = &keeper;
         }
         ~Running() {
-            if (platform_) platform_->running_ = previous_;
+            if (platform_) platform_->keeper_ = previous_;
         }
         Running(const Running&) = delete;
         Running& operator=(const Running&) = delete;
 
     private:
         QtPlatform* platform_;
-        struct Panel {
-            const SurfaceModel* surface = nullptr;
-            PanelKeeper* keeper = nullptr;
-        } previous_;
+        PanelKeeper* previous_;
+        PanelBackground::Of background_;
         PanelKeeper::Procedure procedure_;
-        friend class QtPlatform;
     };
 
     // The pixels a picture loaded now is shown in: its panel's size, or else that of the
@@ -75,7 +74,8 @@ private:
     FileDescriptor openResolvedFile(const std::string& fileName);
 
     QtHost& host_;
-    Running::Panel running_;
+    PanelBackground background_;
+    PanelKeeper* keeper_ = nullptr;  // the panel whose procedure runs
     std::weak_ptr<HostService> hostService_;
     std::string moduleName_;
     std::mt19937 generator_;

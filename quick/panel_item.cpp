@@ -371,11 +371,9 @@ void PanelItem::writeFooterKeys() {
                     // refused before it is decoded.
                     const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
                                                     qt::TwipsPerPixel);
-                    const PictureSize most =
-                        largestKeyPicture(footerKeyInside(footerKeyRect(bar.width(), bar.height(), k)));
-                    const QSize largest(static_cast<int>(most.width), static_cast<int>(most.height));
+                    const QSize room = qt::toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), k))).size();
                     const auto open = [&](const std::string& name) { return openResolved(*service, name); };
-                    if (!file.empty() && !qt::readImageFile(file, largest, QSize(), open).isNull())
+                    if (!file.empty() && !qt::readImageFile(file, room, KeyPictureScaleLimit, QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }

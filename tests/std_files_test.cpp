@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,6 +66,82 @@ TEST_F(StdFiles, OnlyARegularFileOpensForReading) {
             EXPECT_EQ(std::optional<std::int32_t>(f.number()), c.failure);
         }
     }
+}
+
+// What is no regular file is not written either, and nothing is written into it: a write
+// there could block for ever or feed a device.
+TEST_F(StdFiles, OnlyARegularFileIsWritten) {
+    for (test::OddFile kind : test::AllOddFiles) {
+        SCOPED_TRACE(test::nameOf(kind));
+        const fs::path odd = folder / "odd";
+        fs::remove_all(odd);
+        if (!test::makeOddFile(kind, odd)) {
+            ASSERT_EQ(kind, test::OddFile::Device);
+            std::cout << "skipped: this process may not make a device\n";
+            continue;
+        }
+        // A reader keeps the open of a FIFO for writing from waiting, so that a write into it shows.
+        const int reader = kind == test::OddFile::Fifo ? ::open(odd.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        try {
+            const std::unique_ptr<OutputFile> file = createStdFileForWriting(odd.string());
+            file->write("[a]\r\n");
+            file->close();
+            ADD_FAILURE() << "written";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number(), err::FileNotFound);
+        }
+        if (reader >= 0) ::close(reader);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "a file was left";
+    }
+}
+
+TEST_F(StdFiles, WindowsDeviceNamesAreToldInAnyFolderAndWithAnyExtension) {
+    const std::pair<const char*, bool> cases[] = {
+        {"NUL", true},
+        {"nul", true},
+        {"NUL.txt", true},
+        {"nul.tar.gz", true},
+        {"NUL .ini", true},
+        {"NUL:", true},
+        {"C:\\Sorvanel\\Standard\\nul.bmp", true},
+        {"C:NUL", true},
+        {"Z:/tree/Language/con.lang", true},
+        {"C:\\a\\NUL\\Sorvanel.ini", true},
+        {"CON", true},
+        {"PRN", true},
+        {"AUX.ini", true},
+        {"COM1", true},
+        {"com9.bmp", true},
+        {"LPT1", true},
+        {"lpt3.txt", true},
+        {"COM\xC2\xB9", true},  // COM¹
+        {"LPT\xC2\xB3.log", true},
+        {"CONIN$", true},
+        {"conout$", true},
+        {"\\\\.\\PhysicalDrive0", true},
+        {"\\\\.\\C:", true},
+        {"//./pipe/sorvanel", true},
+        {"\\??\\C:\\Sorvanel.ini", true},
+        {"\\\\?\\GLOBALROOT\\Device\\Null", true},
+        {"\\\\?\\Volume{0}\\Sorvanel.ini", true},
+        {"\\\\?\\C:\\Sorvanel\\Sorvanel.ini", false},
+        {"\\\\?\\UNC\\server\\share\\Sorvanel.ini", false},
+        {"\\\\server\\share\\Sorvanel.ini", false},
+        {"C:\\Sorvanel\\Sorvanel.ini", false},
+        {"NULL", false},
+        {"null.txt", false},
+        {"NUL1", false},
+        {"CONSOLE", false},
+        {"COM0", false},
+        {"COM10", false},
+        {"LPT", false},
+        {"xNUL", false},
+        {"Sorvanel.nul", false},
+        {"Sorvanel.NUL.ini", false},
+        {"C:\\nul-and-void\\a.ini", false},
+        {"", false},
+    };
+    for (const auto& [name, device] : cases) EXPECT_EQ(isWindowsDeviceName(name), device) << name;
 }
 
 TEST_F(StdFiles, ARegularFilesDescriptorBlocksAgainAndStaysInTheProcess) {

@@ -98,11 +98,10 @@ void FooterBar::loadPicture(int key) {
     // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
     const QSize bar = toQRect(pixelRect(model_.left(), model_.top(), model_.width(), model_.height(), TwipsPerPixel,
                                         TwipsPerPixel)).size();
-    const PictureSize most = largestKeyPicture(footerKeyInside(footerKeyRect(bar.width(), bar.height(), key)));
-    const QSize largest(static_cast<int>(most.width), static_cast<int>(most.height));
+    const QSize room = toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), key))).size();
     try {
         if (HostService* host = service())
-            p.image = readImageFile(host->ResolveFileName(name), largest, QSize(),
+            p.image = readImageFile(host->ResolveFileName(name), room, KeyPictureScaleLimit, QSize(),
                                     [host](const std::string& full) { return openResolved(*host, full); });
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.

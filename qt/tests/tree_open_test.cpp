@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "automation/failure.h"
 #include "test_host.h"
@@ -70,15 +72,19 @@ void TreeOpenTest::iniFileBetweenTwoShows() {
 void TreeOpenTest::fileSwappedAfterItsResolve_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("swapped");  // for a link to its twin outside, after the resolve
-    QTest::newRow("an INI file") << "Sorvanel\\Sorvanel.ini" << false;
-    QTest::newRow("an INI file, swapped") << "Sorvanel\\Sorvanel.ini" << true;
-    QTest::newRow("a picture") << "Standard\\service_1024.bmp" << false;
-    QTest::newRow("a picture, swapped") << "Standard\\service_1024.bmp" << true;
+    QTest::addColumn<bool>("written");  // created for writing rather than opened for reading
+    QTest::newRow("an INI file") << "Sorvanel\\Sorvanel.ini" << false << false;
+    QTest::newRow("an INI file, swapped") << "Sorvanel\\Sorvanel.ini" << true << false;
+    QTest::newRow("a picture") << "Standard\\service_1024.bmp" << false << false;
+    QTest::newRow("a picture, swapped") << "Standard\\service_1024.bmp" << true << false;
+    QTest::newRow("an INI file written") << "Sorvanel\\Sorvanel.ini" << false << true;
+    QTest::newRow("an INI file written, swapped") << "Sorvanel\\Sorvanel.ini" << true << true;
 }
 
 void TreeOpenTest::fileSwappedAfterItsResolve() {
     QFETCH(QString, name);
     QFETCH(bool, swapped);
+    QFETCH(bool, written);
     Folders f;
     Process p(at(1024), FileTree(f.tree));
     const std::string full = p.module.hostService().ResolveFileName(name.toStdString());
@@ -87,13 +93,22 @@ void TreeOpenTest::fileSwappedAfterItsResolve() {
         fs::create_symlink(f.base / "outside" / fs::path(full).filename(), full);
     }
     try {
-        if (name.endsWith(".bmp")) QVERIFY(p.platform.loadPicture(full));
-        else QVERIFY(p.platform.openForReading(full));
+        if (written) {
+            const std::unique_ptr<OutputFile> file = p.platform.createForWriting(full);
+            file->write("[Machine3]\r\nF3=TRUE\r\n");
+            file->close();
+        } else if (name.endsWith(".bmp")) {
+            QVERIFY(p.platform.loadPicture(full));
+        } else {
+            QVERIFY(p.platform.openForReading(full));
+        }
         QVERIFY2(!swapped, "opened through a link out of the tree");
     } catch (const Failure& failure) {
         QVERIFY2(swapped, failure.what());
         QCOMPARE(failure.number(), err::FileNotFound);
     }
+    std::ifstream outside(f.base / "outside" / "Sorvanel.ini", std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(outside), {}), std::string("[Machine3]\r\nF1=TRUE\r\n"));
 }
 
 QTEST_MAIN(TreeOpenTest)

@@ -16,6 +16,7 @@ std::string describe(std::int32_t number) {
     case err::FileAlreadyOpen: return "File already open";
     case err::DeviceIOError: return "Device I/O error";
     case err::PathFileAccessError: return "Path/File access error";
+    case err::PathNotFound: return "Path not found";
     case err::ObjectNotSet: return "Object variable or With block variable not set";
     case err::InvalidUseOfNull: return "Invalid use of Null";
     case err::ControlArrayElementMissing: return "Control array element doesn't exist";

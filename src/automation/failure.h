@@ -37,6 +37,7 @@ inline constexpr std::int32_t FileNotFound = 53;
 inline constexpr std::int32_t FileAlreadyOpen = 55;
 inline constexpr std::int32_t DeviceIOError = 57;
 inline constexpr std::int32_t PathFileAccessError = 75;
+inline constexpr std::int32_t PathNotFound = 76;
 inline constexpr std::int32_t ObjectNotSet = 91;
 inline constexpr std::int32_t InvalidUseOfNull = 94;
 inline constexpr std::int32_t ControlArrayElementMissing = 340;

@@ -1,6 +1,7 @@
 #include "platform/std_files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -14,6 +15,9 @@
 #endif
 
 #include "automation/failure.h"
+#ifdef _WIN32
+#include "platform/windows_files.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -34,26 +38,102 @@ private:
     std::FILE* f_;
 };
 
-class StdOutputFile : public OutputFile {
-public:
-    explicit StdOutputFile(std::FILE* f) : f_(f) {}
-    ~StdOutputFile() override {
-        if (f_) std::fclose(f_);
-    }
-    void write(std::string_view bytes) override {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) throw failure(err::DeviceIOError);
-    }
-    void close() override {
-        std::FILE* f = f_;
-        f_ = nullptr;
-        if (f && std::fclose(f) != 0) throw failure(err::DeviceIOError);
-    }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-private:
-    std::FILE* f_;
-};
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (upper(text[i]) != prefix[i]) return false;
+    return true;
+}
+
+// Whether one part of a name, between separators, names a device: only what stands before
+// its first dot or colon counts, without the spaces at its end.
+bool isDevicePart(std::string_view part) {
+    part = part.substr(0, part.find_first_of(".:"));
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    std::string name;
+    for (char c : part) name.push_back(upper(c));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+        if (name == device) return true;
+    if (name.size() < 4 || !(name.starts_with("COM") || name.starts_with("LPT"))) return false;
+    const std::string_view digit = std::string_view(name).substr(3);
+    if (digit.size() == 1) return digit[0] >= '1' && digit[0] <= '9';
+    return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";  // ¹ ² ³
+}
 
 }  // namespace
+
+bool isWindowsDeviceName(std::string_view fileName) {
+    std::string name(fileName);
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    if (name.starts_with("\\\\.\\") || name.starts_with("\\??\\")) return true;
+    if (name.starts_with("\\\\?\\")) {
+        const std::string_view rest = std::string_view(name).substr(4);
+        const bool drive = rest.size() >= 2 && rest[1] == ':' && upper(rest[0]) >= 'A' && upper(rest[0]) <= 'Z';
+        if (!drive && !startsWithNoCase(rest, "UNC\\")) return true;
+    }
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find_first_of("\\:", start);
+        if (end == std::string::npos) end = name.size();
+        if (isDevicePart(std::string_view(name).substr(start, end - start))) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+#ifdef _WIN32
+namespace windows_files {
+
+std::wstring wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
+    return out;
+}
+
+std::string utf8(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
+    return out;
+}
+
+Failure failureOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND: return failure(err::FileNotFound);
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME: return failure(err::PathNotFound);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_WRITE_PROTECT: return failure(err::PathFileAccessError);
+        default: return failure(err::DeviceIOError);
+    }
+}
+
+std::optional<std::wstring> finalNameOf(HANDLE handle) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::nullopt;
+        const bool fits = n < name.size();
+        name.resize(n);  // the length, or else the room needed
+        if (fits) break;
+    }
+    if (name.starts_with(L"\\\\?\\UNC\\")) name = L"\\\\" + name.substr(8);
+    else if (name.starts_with(L"\\\\?\\")) name.erase(0, 4);
+    return name;
+}
+
+}  // namespace windows_files
+#endif
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) {
@@ -74,18 +154,32 @@ FileDescriptor::~FileDescriptor() {
 FileDescriptor openRegularFile(const std::string& fileName) {
     if (fileName.empty() || fileName.find('\0') != std::string::npos) throw failure(err::BadFileNameOrNumber);
 #ifdef _WIN32
-    // No pipe stands under a name in a folder here, and a device name such as NUL opens at
-    // once, to be refused below. The runtime refuses a folder, which counts as not there
-    // like everything else that is no regular file.
-    FileDescriptor file(::_open(fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
-    if (file.get() < 0) {
-        std::error_code ec;
-        const bool notThere = errno == ENOENT || std::filesystem::is_directory(fileName, ec);
-        throw failure(notThere ? err::FileNotFound : err::PathFileAccessError);
+    // A device opens at once under its name, in any folder, and some answer the open itself
+    // (a serial port, a printer): refused unopened.
+    if (isWindowsDeviceName(fileName)) throw failure(err::FileNotFound);
+    const std::wstring name = windows_files::wide(fileName);
+    // Shared for deletion too, so that a file written anew can take this one's place meanwhile.
+    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // A folder does not open for reading; it is no file, as everything else that is no regular file.
+        const DWORD attributes = ::GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) throw failure(err::FileNotFound);
+        throw windows_files::failureOf(error);
     }
-    struct _stat64 status;
-    if (::_fstat64(file.get(), &status) != 0) throw failure(err::PathFileAccessError);
-    if ((status.st_mode & _S_IFMT) != _S_IFREG) throw failure(err::FileNotFound);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool diskFile = ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &information) &&
+                          !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+    if (!diskFile) {
+        ::CloseHandle(handle);
+        throw failure(err::FileNotFound);
+    }
+    FileDescriptor file(::_open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY));
+    if (file.get() < 0) {
+        ::CloseHandle(handle);
+        throw failure(err::PathFileAccessError);
+    }
 #else
     // Without O_NONBLOCK the open of a FIFO waits for a writer, for ever if none comes.
     FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -126,19 +220,9 @@ std::optional<std::string> realNameOf(const FileDescriptor& file, const std::str
     (void)openedAs;
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.get()));
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::wstring name(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = ::GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()),
-                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return std::nullopt;
-        const bool fits = n < name.size();
-        name.resize(n);  // the length, or else the room needed
-        if (fits) break;
-    }
-    if (name.starts_with(L"\\\\?\\UNC\\")) name = L"\\\\" + name.substr(8);
-    else if (name.starts_with(L"\\\\?\\")) name.erase(0, 4);
-    const std::u8string utf8 = fs::path(name).u8string();
-    return std::string(utf8.begin(), utf8.end());
+    const std::optional<std::wstring> name = windows_files::finalNameOf(handle);
+    if (!name) return std::nullopt;
+    return windows_files::utf8(*name);
 #else
     std::error_code ec;
 #ifdef __linux__
@@ -156,13 +240,6 @@ std::optional<std::string> realNameOf(const FileDescriptor& file, const std::str
 
 std::unique_ptr<InputFile> openStdFileForReading(const std::string& fileName) {
     return inputFileOf(openRegularFile(fileName));
-}
-
-std::unique_ptr<OutputFile> createStdFileForWriting(const std::string& fileName) {
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) throw failure(err::BadFileNameOrNumber);
-    std::FILE* f = std::fopen(fileName.c_str(), "wb");
-    if (!f) throw failure(err::PathFileAccessError);
-    return std::make_unique<StdOutputFile>(f);
 }
 
 }  // namespace sorvanel

@@ -11,6 +11,7 @@
 #include "win32/com/variant.h"
 #include "win32/control/process_module.h"
 #include "win32/control/type_library.h"
+#include "win32/platform/win32_platform.h"
 
 namespace sorvanel::win32 {
 
@@ -47,6 +48,12 @@ std::optional<UINT> y2Index(const DISPPARAMS& params) {
 
 }  // namespace
 
+template <class Body>
+HRESULT Control::runPanel(Body&& body) {
+    const PanelBackground::Of background(&processPlatform().background(), view_.surfaceModel());
+    return guarded(std::forward<Body>(body));
+}
+
 Control::Control()
     : ControlBase(CLSID_Sorvanel, DIID___Sorvanel), view_(*this), panel_(processModule(), view_.container()),
       face_(*this) {
@@ -58,13 +65,13 @@ Control::~Control() = default;
 void Control::initialize() {
     if (initialized_) return;
     initialized_ = true;
-    guarded([&] { panel_.UserControl_Initialize(); });
+    runPanel([&] { panel_.UserControl_Initialize(); });
     view_.startTimers();
 }
 
 void Control::finalRelease() {
     view_.close();
-    if (initialized_) guarded([&] { panel_.UserControl_Terminate(); });
+    if (initialized_) runPanel([&] { panel_.UserControl_Terminate(); });
     forgetSites();
 }
 
@@ -94,11 +101,11 @@ STDMETHODIMP Control::Rahmen(VARIANT* X1, VARIANT* Y1, VARIANT* X2, short* Y2) {
         return DISP_E_TYPEMISMATCH;
     }
     std::int16_t y2 = *Y2;
-    return guarded([&] { panel_.Rahmen(x1, y1, x2, y2); });
+    return runPanel([&] { panel_.Rahmen(x1, y1, x2, y2); });
 }
 
 STDMETHODIMP Control::ZeichneLappen() {
-    return guarded([&] { panel_.ZeichneLappen(); });
+    return runPanel([&] { panel_.ZeichneLappen(); });
 }
 
 // ---- IDispatch through the type library -----------------------------------------
@@ -229,7 +236,7 @@ void Control::showPanel() {
     ShowWindow(view_.window(), SW_SHOWNA);
     if (shown_) return;
     shown_ = true;
-    guarded([&] { panel_.UserControl_Show(); });
+    runPanel([&] { panel_.UserControl_Show(); });
 }
 
 HWND Control::placedWindow() const { return view_.placed() ? view_.window() : nullptr; }
@@ -257,7 +264,7 @@ void Control::containerResized(float widthTwips, float heightTwips) {
     if (resizing_ || !initialized_) return;
     resizing_ = true;
     view_.surfaceModel().resizeTo(widthTwips, heightTwips);
-    guarded([&] { panel_.UserControl_Resize(); });
+    runPanel([&] { panel_.UserControl_Resize(); });
     resizing_ = false;
 }
 
@@ -277,7 +284,7 @@ void Control::panelResized() {
 void Control::timerTick(ElementName timer) {
     // The tick may end in anything the panel does; the control stays alive through it.
     AddRef();
-    guarded([&] {
+    runPanel([&] {
         if (timer == ElementName::TimerLappen) {
             panel_.TimerLappen_Timer();
         } else {
@@ -289,13 +296,13 @@ void Control::timerTick(ElementName timer) {
 
 void Control::keyDown(std::int16_t& key) {
     AddRef();
-    guarded([&] { panel_.Fußzeile_TasteMouseDown(key); });
+    runPanel([&] { panel_.Fußzeile_TasteMouseDown(key); });
     Release();
 }
 
 void Control::keyUp(std::int16_t& key) {
     AddRef();
-    guarded([&] { panel_.Fußzeile_TasteMouseUP(key); });
+    runPanel([&] { panel_.Fußzeile_TasteMouseUP(key); });
     Release();
 }
 

@@ -51,6 +51,9 @@ public:
     ~Control() override;
 
 private:
+    // Runs one of the panel's procedures, trapped, with the pictures it loads this panel's background.
+    template <class Body>
+    HRESULT runPanel(Body&& body);
     HRESULT invokeWithY2Value(ITypeInfo* type, DISPID id, WORD flags, const DISPPARAMS& params, UINT y2,
                               VARIANT* result, EXCEPINFO* exception, UINT* argError);
 

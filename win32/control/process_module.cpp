@@ -4,11 +4,15 @@
 
 namespace sorvanel::win32 {
 
+Win32Platform& processPlatform() {
+    static Win32Platform* platform = new Win32Platform;
+    return *platform;
+}
+
 Module& processModule() {
     // Never destroyed: the host services it holds may only be released while their
     // servers are still there, which the end of the process does not promise.
-    static Win32Platform* platform = new Win32Platform;
-    static Module* module = new Module(*platform);
+    static Module* module = new Module(processPlatform());
     return *module;
 }
 

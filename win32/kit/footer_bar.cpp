@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "automation/failure.h"
 #include "hosts/picture_header.h"
+#include "win32/com/picture_file.h"
+#include "win32/com/text.h"
 
 namespace sorvanel::kit {
 
@@ -37,18 +40,15 @@ std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::w
 // A picture for a key whose picture has room of that size. Only its header's claim decides
 // whether the system's loader decodes it at all: a bitmap, GIF, PNG or JPEG over
 // KeyPictureScaleLimit times the room in either direction, or a file whose size its header
-// does not tell, is refused.
+// does not tell, is refused (loadPictureFile).
 Ref<IPicture> loadPicture(const std::wstring& name, SIZE room) {
     std::wstring full;
     if (name.empty() || FAILED(resolve(name, full))) return {};
-    const std::optional<std::string> head = readWhole(full, PictureHeadBytes);
-    const std::optional<PictureSize> claimed = head ? pictureSize(*head) : std::nullopt;
-    if (!claimed || claimed->width > std::int64_t{KeyPictureScaleLimit} * room.cx ||
-        claimed->height > std::int64_t{KeyPictureScaleLimit} * room.cy)
+    try {
+        return win32::loadPictureFile(win32::narrow(full), PictureSize{room.cx, room.cy}, KeyPictureScaleLimit);
+    } catch (const Failure&) {
         return {};
-    Ref<IPicture> picture;
-    if (FAILED(OleLoadPicturePath(full.data(), nullptr, 0, 0, IID_IPicture, picture.putVoid()))) return {};
-    return picture;
+    }
 }
 
 // Draws the picture into box, scaled down to fit it, keeping its proportions.

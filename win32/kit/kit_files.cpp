@@ -1,10 +1,12 @@
 #include "win32/kit/kit_files.h"
 
-#include <algorithm>
+#include <io.h>
+
 #include <filesystem>
 
 #include "automation/failure.h"
 #include "hosts/file_tree.h"
+#include "platform/std_files.h"
 #include "win32/com/errors.h"
 #include "win32/com/module_state.h"
 #include "win32/com/text.h"
@@ -21,24 +23,22 @@ bool sameName(const std::wstring& a, const std::wstring& b) {
            CSTR_EQUAL;
 }
 
-bool readPieces(const std::wstring& file, const std::function<void(std::string_view)>& take, std::size_t limit) {
-    HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    char buffer[4096];
-    DWORD got = 0;
-    for (std::size_t left = limit; left > 0; left -= got) {
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, left));
-        if (!ReadFile(h, buffer, wanted, &got, nullptr) || got == 0) break;
-        take(std::string_view(buffer, got));
+bool readPieces(const std::wstring& file, const std::function<void(std::string_view)>& take) {
+    FileDescriptor opened;
+    try {
+        opened = openRegularFile(narrow(file));
+    } catch (const Failure&) {
+        return false;
     }
-    CloseHandle(h);
+    char buffer[4096];
+    for (int got; (got = _read(opened.get(), buffer, sizeof buffer)) > 0;)
+        take(std::string_view(buffer, static_cast<std::size_t>(got)));
     return true;
 }
 
-std::optional<std::string> readWhole(const std::wstring& file, std::size_t limit) {
+std::optional<std::string> readWhole(const std::wstring& file) {
     std::string bytes;
-    if (!readPieces(file, [&](std::string_view piece) { bytes.append(piece); }, limit)) return std::nullopt;
+    if (!readPieces(file, [&](std::string_view piece) { bytes.append(piece); })) return std::nullopt;
     return bytes;
 }
 

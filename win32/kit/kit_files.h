@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,12 +37,10 @@ HRESULT resolve(const std::wstring& name, std::wstring& full);
 // Names compared without regard to case, as the host compares them.
 bool sameName(const std::wstring& a, const std::wstring& b);
 
-// Hands a file's content to take piece by piece, at most limit bytes of it; false when it
-// cannot be read.
-bool readPieces(const std::wstring& file, const std::function<void(std::string_view)>& take,
-                std::size_t limit = std::numeric_limits<std::size_t>::max());
-// The whole content of a file, or its first limit bytes; nothing when it cannot be read.
-std::optional<std::string> readWhole(const std::wstring& file,
-                                     std::size_t limit = std::numeric_limits<std::size_t>::max());
+// Hands a file's content to take piece by piece; false when it cannot be read. Only a regular
+// file is read (openRegularFile): a device's name, a pipe or a folder cannot.
+bool readPieces(const std::wstring& file, const std::function<void(std::string_view)>& take);
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> readWhole(const std::wstring& file);
 
 }  // namespace sorvanel::kit

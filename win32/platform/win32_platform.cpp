@@ -5,9 +5,11 @@
 #include <string>
 
 #include "automation/failure.h"
+#include "platform/std_files.h"
 #include "win32/com/errors.h"
 #include "win32/com/guids.h"
 #include "win32/com/module_state.h"
+#include "win32/com/picture_file.h"
 #include "win32/com/text.h"
 #include "win32/com/variant.h"
 #include "host_h.h"
@@ -16,53 +18,6 @@
 namespace sorvanel::win32 {
 
 namespace {
-
-// The runtime's file failures for a Windows error.
-Failure fileFailure(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND: return failure(err::FileNotFound);
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME: return failure(76);
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION: return failure(err::PathFileAccessError);
-        default: return failure(err::DeviceIOError);
-    }
-}
-
-class Win32InputFile : public InputFile {
-public:
-    explicit Win32InputFile(HANDLE file) : file_(file) {}
-    ~Win32InputFile() override { CloseHandle(file_); }
-    std::size_t read(char* buffer, std::size_t size) override {
-        DWORD got = 0;
-        if (!ReadFile(file_, buffer, static_cast<DWORD>(size), &got, nullptr)) throw fileFailure(GetLastError());
-        return got;
-    }
-
-private:
-    HANDLE file_;
-};
-
-class Win32OutputFile : public OutputFile {
-public:
-    explicit Win32OutputFile(HANDLE file) : file_(file) {}
-    ~Win32OutputFile() override { if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_); }
-    void write(std::string_view bytes) override {
-        DWORD written = 0;
-        if (!WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-            written != bytes.size())
-            throw fileFailure(GetLastError());
-    }
-    void close() override {
-        const HANDLE file = file_;
-        file_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(file)) throw fileFailure(GetLastError());
-    }
-
-private:
-    HANDLE file_;
-};
 
 // ParameterService through the host's early-bound interface.
 class ComParameterService : public ParameterService {
@@ -177,27 +132,19 @@ void Win32Platform::messageBox(const std::string& text) {
 }
 
 PictureRef Win32Platform::loadPicture(const std::string& fileName) {
-    const std::wstring path = widen(fileName);
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) throw fileFailure(GetLastError());
-    com::Ref<IPicture> picture;
-    std::wstring argument = path;
-    const HRESULT hr = OleLoadPicturePath(argument.data(), nullptr, 0, 0, IID_IPicture, picture.putVoid());
-    if (FAILED(hr) || !picture) throw failure(err::InvalidPicture);
+    // The panel draws its background at its own size from its top left corner: what lies
+    // beyond the panel is never seen.
+    const PictureSize shown = background_.shown(twipsPerPixelX(), twipsPerPixelY());
+    const com::Ref<IPicture> picture = loadPictureFile(fileName, shown, BackgroundScaleLimit);
     return std::make_shared<Win32Picture>(fileName, picture.get());
 }
 
 std::unique_ptr<InputFile> Win32Platform::openForReading(const std::string& fileName) {
-    const HANDLE file = CreateFileW(widen(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw fileFailure(GetLastError());
-    return std::make_unique<Win32InputFile>(file);
+    return openStdFileForReading(fileName);
 }
 
 std::unique_ptr<OutputFile> Win32Platform::createForWriting(const std::string& fileName) {
-    const HANDLE file = CreateFileW(widen(fileName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw fileFailure(GetLastError());
-    return std::make_unique<Win32OutputFile>(file);
+    return createStdFileForWriting(fileName);
 }
 
 std::shared_ptr<ParameterService> Win32Platform::createParameterService() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "hosts/picture_header.h"
 #include "win32/com/object.h"
 #include "platform/platform.h"
 
@@ -26,7 +27,9 @@ private:
 };
 
 // The process-wide services of Windows: the module's file, the screen, the system's
-// picture loader and message box, files, and the host's components through COM.
+// picture loader and message box, files, and the host's components through COM. Files are
+// the core's (platform/std_files.h): the host resolved their names in its own process, and
+// there is no tree here to check them against again.
 class Win32Platform : public Platform {
 public:
     Win32Platform();
@@ -44,8 +47,12 @@ public:
     Object createErrorMessenger() override;
     void lastResort(const std::string& line) override;
 
+    // Which panel's background a picture loaded now is (see PanelBackground::Of).
+    PanelBackground& background() { return background_; }
+
 private:
     std::minstd_rand random_;
+    PanelBackground background_;
 };
 
 // Twips per pixel of the screen, horizontally and vertically (15 at 96 dots per inch).

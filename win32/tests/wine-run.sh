@@ -106,6 +106,24 @@ case "$step" in
       echo "expected one ExecuteFunction 1311 in the kit's record, found: ${executed:-none}"
       status=1
     fi
+    # A picture of the panel replaces the file of that name whole, and leaves nothing beside it;
+    # a device's name is no file to write.
+    printf 'old' > "$kit_run/panel.bmp"
+    before=$(ls -A "$kit_run")
+    shown=$(cd "$kit_run" && run "$module_dir/SorvanelHost.exe" wait 200 picture panel.bmp | tr -d '\r') || status=1
+    size=$(sed -n 's/^the control runs at \([0-9]*\) x \([0-9]*\)$/\1 \2/p' <<<"$shown")
+    read -r width height <<<"${size:-0 0}"
+    expected=$((54 + (width * 3 + 3) / 4 * 4 * height))
+    if [ "$(head -c 2 "$kit_run/panel.bmp")" != BM ] || [ "$(stat -c %s "$kit_run/panel.bmp")" != "$expected" ] ||
+       [ "$(ls -A "$kit_run")" != "$before" ]; then
+      echo "expected panel.bmp to be a whole bitmap of $width x $height ($expected bytes) and nothing beside it"
+      ls -lA "$kit_run"
+      status=1
+    fi
+    if (cd "$kit_run" && run "$module_dir/SorvanelHost.exe" picture NUL.bmp >/dev/null 2>&1); then
+      echo "expected SorvanelHost to refuse to write its picture to NUL.bmp"
+      status=1
+    fi
     run "$regsvr32" /s /u "$kit"
     run "$regsvr32" /s /u "$ocx"
     exit $status
@@ -186,6 +204,13 @@ case "$step" in
     fi
     run "$regsvr32" /s /u "$kit"
     run "$regsvr32" /s /u "$ocx"
+    exit $status
+    ;;
+  files)
+    # The platform's files: what is no regular file on a disk, and write-backs stopped midway.
+    status=0
+    run "$module_dir/sorvanel-win32-files-test.exe" names || status=$?
+    run "$module_dir/sorvanel-win32-files-test.exe" write-back || status=$?
     exit $status
     ;;
   platform)

@@ -9,8 +9,14 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "automation/failure.h"
+#include "platform/std_files.h"
+#include "win32/com/text.h"
 
 namespace {
 
@@ -104,14 +110,18 @@ bool savePicture(IOleObject* control, int width, int height, const wchar_t* file
     BITMAPFILEHEADER header{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0,
                             0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
     bool saved = false;
-    HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (SUCCEEDED(hr) && out != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        saved = WriteFile(out, &header, sizeof header, &written, nullptr) &&
-                WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
-                WriteFile(out, bits, size, &written, nullptr);
+    if (SUCCEEDED(hr)) {
+        // Written whole beside the file it replaces, or not at all (createStdFileForWriting).
+        try {
+            const std::unique_ptr<sorvanel::OutputFile> out = sorvanel::createStdFileForWriting(sorvanel::win32::narrow(file));
+            out->write(std::string_view(reinterpret_cast<const char*>(&header), sizeof header));
+            out->write(std::string_view(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader));
+            out->write(std::string_view(static_cast<const char*>(bits), size));
+            out->close();
+            saved = true;
+        } catch (const sorvanel::Failure&) {
+        }
     }
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);

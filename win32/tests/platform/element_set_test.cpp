@@ -14,32 +14,14 @@
 #include "win32/com/module_state.h"
 #include "win32/com/text.h"
 #include "win32/platform/panel_view.h"
+#include "win32/tests/platform/check.h"
 
 using namespace sorvanel;
 using namespace sorvanel::win32;
 
+using namespace platform_test;
+
 namespace {
-
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-    std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-    if (!ok) ++failures;
-}
-
-struct Outcome {
-    std::int32_t number = 0;
-    std::string source;
-};
-
-Outcome outcomeOf(const std::function<void()>& reach) {
-    try {
-        reach();
-    } catch (const Failure& f) {
-        return {f.number(), f.source()};
-    }
-    return {};
-}
 
 struct NoEvents : PanelEvents {
     void timerTick(ElementName) override {}
@@ -125,6 +107,5 @@ int wmain(int argc, wchar_t** argv) {
         view.close();
     }
     OleUninitialize();
-    std::printf("%d failed\n", failures);
-    return failures == 0 ? 0 : 1;
+    return summary();
 }
