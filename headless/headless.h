@@ -15,6 +15,7 @@
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
 #include "platform/element_set.h"
+#include "platform/timer_rule.h"
 #include "hosts/error_messenger.h"
 #include "hosts/file_tree.h"
 #include "headless/effect_log.h"
@@ -141,7 +142,7 @@ private:
     ElementSet set_;
     struct Running {
         std::int64_t due = -1;  // -1: stopped
-        std::int32_t interval = 0;
+        TimerRule rule;
     };
     Running running_[2];  // TimerLappen, Timer
 };

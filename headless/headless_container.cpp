@@ -51,17 +51,14 @@ void HeadlessContainer::setDue(int slot, std::int64_t due) {
     current = due;
 }
 
-// As a platform's timer runs: never while disabled or without a positive interval (a
-// timer of interval 0 would tick for ever at one instant), the first tick one interval
-// after it starts, and enabling a running timer of the same interval keeps it going.
+// As every platform's timer runs, the first tick one interval after it starts.
 void HeadlessContainer::applyTimer(int slot) {
     const ElementModel& timer = set_.model({TimerOfSlot[slot]});
     Running& r = running_[slot];
-    if (!timer.enabled() || timer.interval() <= 0) {
-        setDue(slot, -1);
-    } else if (r.due < 0 || r.interval != timer.interval()) {
-        r.interval = timer.interval();
-        setDue(slot, clock_ + r.interval);
+    switch (r.rule.follow(timer.enabled(), timer.interval())) {
+    case TimerRule::Change::Start: setDue(slot, clock_ + r.rule.interval()); break;
+    case TimerRule::Change::Stop: setDue(slot, -1); break;
+    case TimerRule::Change::None: break;
     }
 }
 
@@ -112,7 +109,7 @@ void HeadlessContainer::rescheduleAfterTick(ElementName timer, std::int64_t tick
     const int slot = timerSlot(timer);
     // A tick procedure that stopped its timer, or switched it off and on again, has
     // already set its next due time.
-    if (running_[slot].due == tickTime) setDue(slot, tickTime + running_[slot].interval);
+    if (running_[slot].due == tickTime) setDue(slot, tickTime + running_[slot].rule.interval());
 }
 
 void HeadlessContainer::before(SurfaceModel&, SurfaceOp operation) {

@@ -4,6 +4,8 @@ set(SORVANEL_HOSTS_SOURCES
   error_messenger.cpp
   file_tree.cpp
   font_class.cpp
+  footer_keys.cpp
+  heading.cpp
   language_table.cpp
   map_parameter_service.cpp
   picture_header.cpp

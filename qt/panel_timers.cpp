@@ -2,7 +2,7 @@
 
 namespace sorvanel::qt {
 
-PanelTimers::PanelTimers(const ElementSet& elements, std::function<void(ElementName)> fired) : elements_(elements) {
+PanelTimers::PanelTimers(std::function<void(ElementName)> fired) {
     slots_[0].name = ElementName::TimerLappen;
     slots_[1].name = ElementName::Timer;
     for (Slot& slot : slots_) {
@@ -11,30 +11,18 @@ PanelTimers::PanelTimers(const ElementSet& elements, std::function<void(ElementN
     }
 }
 
-void PanelTimers::run(bool real) {
-    running_ = real;
-    for (Slot& slot : slots_) apply(slot);
+void PanelTimers::start(ElementName timer, std::int32_t interval) {
+    slotOf(timer).timer.start(interval);
+    if (told) told(timer, interval);
 }
 
-void PanelTimers::follow(ElementName name) {
-    for (Slot& slot : slots_)
-        if (slot.name == name) apply(slot);
+void PanelTimers::stop(ElementName timer) {
+    slotOf(timer).timer.stop();
+    if (told) told(timer, 0);
 }
 
 void PanelTimers::stop() {
-    running_ = false;
     for (Slot& slot : slots_) slot.timer.stop();
-}
-
-void PanelTimers::apply(Slot& slot) {
-    if (!running_) return;
-    const ElementModel& m = elements_.model({slot.name});
-    if (!m.enabled() || m.interval() <= 0) {
-        slot.timer.stop();
-    } else if (!slot.timer.isActive() || slot.timer.interval() != m.interval()) {
-        // Enabling a timer that runs already keeps its interval going.
-        slot.timer.start(m.interval());
-    }
 }
 
 }  // namespace sorvanel::qt

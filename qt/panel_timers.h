@@ -1,41 +1,41 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include <QTimer>
 
-#include "platform/element_set.h"
+#include "panel/element_table.h"
 
 namespace sorvanel::qt {
 
-// The panel's timers TimerLappen and Timer on Qt's timers, for every Qt platform. Once they
-// run, each ticks while its element is enabled with an interval above 0; enabling a timer that
-// runs already keeps its interval going. Before that, or without real timers, nothing ticks
-// but what a host ticks itself.
+// The panel's timers TimerLappen and Timer on Qt's timers, for every Qt platform: each starts
+// and stops as the panel's scene says, by the one timer rule.
 class PanelTimers {
 public:
-    PanelTimers(const ElementSet& elements, std::function<void(ElementName)> fired);
+    explicit PanelTimers(std::function<void(ElementName)> fired);
     ~PanelTimers() { stop(); }
     PanelTimers(const PanelTimers&) = delete;
     PanelTimers& operator=(const PanelTimers&) = delete;
 
-    // From now on the timers follow their elements, where real is true.
-    void run(bool real);
-    // An element changed: its timer follows it, where it is one of the two.
-    void follow(ElementName name);
+    // Ticks every interval ms from now on, restarted where it ran.
+    void start(ElementName timer, std::int32_t interval);
+    void stop(ElementName timer);
     void stop();
+
+    // Told of every start (with its interval) and stop (0) of a timer, for a test that follows
+    // the timers in a time of its own.
+    std::function<void(ElementName, std::int32_t interval)> told;
 
 private:
     struct Slot {
         ElementName name;
         QTimer timer;
     };
-    void apply(Slot& slot);
+    Slot& slotOf(ElementName timer) { return slots_[timer == ElementName::TimerLappen ? 0 : 1]; }
 
-    const ElementSet& elements_;
     std::array<Slot, 2> slots_;
-    bool running_ = false;
 };
 
 }  // namespace sorvanel::qt

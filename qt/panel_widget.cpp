@@ -20,80 +20,69 @@
 #include "qt/qt_platform.h"
 
 namespace sorvanel::qt {
-namespace {
-
-// Drawn on the panel from the bottom up: the cloth wipes over the bubbles and
-// the countdown stands above both.
-constexpr ElementId DrawingOrder[] = {
-    {ElementName::SauberBlasen, 0}, {ElementName::SauberBlasen, 1}, {ElementName::SauberBlasen, 2},
-    {ElementName::SauberBlasen, 3}, {ElementName::SauberBlasen, 4}, {ElementName::SauberBlasen, 5},
-    {ElementName::Lappen},          {ElementName::Countdown},
-};
-
-bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
-
-}  // namespace
 
 PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
     : QWidget(parent), module_(module), host_(host), qtPlatform_(dynamic_cast<QtPlatform*>(&module.platform)),
-      options_(options), twipsPerPixelX_(TwipsPerPixel),
-      twipsPerPixelY_(TwipsPerPixel), elements_(this, this), artwork_(std::make_unique<ArtworkCache>()),
-      timers_(elements_, [this](ElementName timer) { tick(timer); }) {
+      options_(options), scene_(*this, TwipsPerPixel, TwipsPerPixel), artwork_(std::make_unique<ArtworkCache>()),
+      timers_([this](ElementName timer) { tick(timer); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    for (std::size_t slot = 0; slot < ElementSet::Size; ++slot) views_[slot].model = &elements_.atSlot(slot);
     header_ = std::make_unique<HeaderBar>(this);
     heading_ = std::make_unique<LanguageLabel>(model({ElementName::Überschrift}), host_, this);
     footer_ = std::make_unique<FooterBar>(model({ElementName::Fußzeile}), host_, this);
-    viewOf(model({ElementName::Header})).widget = header_.get();
-    viewOf(model({ElementName::Überschrift})).widget = heading_.get();
-    viewOf(model({ElementName::Fußzeile})).widget = footer_.get();
     footer_->keyDown = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseDown(key); }); };
     footer_->keyUp = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseUP(key); }); };
 
     resize(modelPixels());
     rebuildBackground();
-    panel_ = std::make_unique<Sorvanel>(module_, elements_);
+    panel_ = std::make_unique<Sorvanel>(module_, scene_.elements());
     run([&] { panel_->UserControl_Initialize(); });
     // The timers run from here on: a message box of the start-up must not see a tick. A panel
     // let go during its start-up goes without them.
-    if (!keeper_.leaving()) timers_.run(options_.realTimers);
+    if (options_.realTimers && !keeper_.leaving()) scene_.startTimers();
 }
 
 PanelWidget::~PanelWidget() {
     panel_->UserControl_Terminate();
-    timers_.stop();
+    scene_.stopTimers();
     // The outside controls go before the elements they show.
     footer_.reset();
     heading_.reset();
     header_.reset();
 }
 
-PanelWidget::View& PanelWidget::viewOf(const ElementModel& element) { return views_[*ElementSet::slot(element.id())]; }
-
-const PanelWidget::View* PanelWidget::findView(ElementId id) const {
-    const auto slot = ElementSet::slot(id);
-    return slot ? &views_[*slot] : nullptr;
+QWidget* PanelWidget::outsideWidget(const ElementModel& element) const {
+    switch (element.kind()) {
+    case ElementKind::HeaderBar: return header_.get();
+    case ElementKind::LanguageLabel: return heading_.get();
+    case ElementKind::FooterBar: return footer_.get();
+    default: return nullptr;
+    }
 }
 
 QRect PanelWidget::elementRect(ElementId id) const {
-    const View* v = findView(id);
-    if (!v) return {};
-    return v->widget ? v->widget->geometry() : v->shown;
+    if (!ElementSet::slot(id)) return {};
+    if (const QWidget* w = outsideWidget(scene_.model(id))) return w->geometry();
+    return toQRect(scene_.rectOf(id));
 }
 
 bool PanelWidget::elementShown(ElementId id) const {
-    const View* v = findView(id);
-    if (!v) return false;
-    return v->widget ? !v->widget->isHidden() : v->shownVisible;
+    if (!ElementSet::slot(id)) return false;
+    if (const QWidget* w = outsideWidget(scene_.model(id))) return !w->isHidden();
+    return scene_.shown(id);
+}
+
+QRegion PanelWidget::lastRepaint() const {
+    QRegion region;
+    for (const PixelRect& r : scene_.damage()) region += toQRect(r);
+    return region;
 }
 
 QSize PanelWidget::modelPixels() const {
-    const SurfaceModel& surface = elements_.surfaceModel();
-    return QSize(std::max(0, pixelEdge(surface.currentWidth(), twipsPerPixelX_)),
-                 std::max(0, pixelEdge(surface.currentHeight(), twipsPerPixelY_)));
+    const PixelSize size = scene_.size();
+    return QSize(size.width, size.height);
 }
 
 QSize PanelWidget::sizeHint() const { return modelPixels(); }
@@ -101,78 +90,34 @@ QSize PanelWidget::sizeHint() const { return modelPixels(); }
 // --- Timers ---
 
 bool PanelWidget::tick(ElementName timer) {
-    if (!model({timer}).enabled()) return false;
-    run([&] {
-        if (timer == ElementName::TimerLappen) panel_->TimerLappen_Timer();
-        else panel_->Timer_Timer();
-    });
+    if (!scene_.ticks(timer)) return false;
+    run([&] { PanelScene::tickProcedure(*panel_, timer); });
     if (afterTick) afterTick(timer);
     return true;
 }
 
-// --- Elements ---
+// --- What the scene asks of the screen ---
 
-void PanelWidget::afterPut(ElementModel& element, Member member, int index, const Variant&) {
-    switch (element.kind()) {
-    case ElementKind::Timer:
-        timers_.follow(element.id().name);
-        return;
-    case ElementKind::FooterBar:
-        if (index >= 0) {
-            footer_->keyChanged(index);
-            return;
-        }
-        break;
-    case ElementKind::LanguageLabel:
-        heading_->refresh();
-        break;
-    default:
-        break;
-    }
-    if (isGeometryOrLook(member)) {
-        viewOf(element).dirty = true;
-        scheduleRefresh();
-    }
+void PanelWidget::invalidate(const PixelRect& rect) { update(toQRect(rect)); }
+
+void PanelWidget::outsideChanged(const ElementModel& element, Member, int index) {
+    if (element.kind() == ElementKind::FooterBar && index >= 0) footer_->keyChanged(index);
+    if (element.kind() == ElementKind::LanguageLabel) heading_->refresh();
 }
 
-void PanelWidget::scheduleRefresh() {
-    // Changes made outside an event procedure (a host calling the panel's
-    // methods itself) reach the screen when control returns to the event loop.
-    if (refreshScheduled_) return;
-    refreshScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+void PanelWidget::outsidePlaced(const ElementModel& element, const PixelRect& rect, bool visible) {
+    QWidget* w = outsideWidget(element);
+    w->setGeometry(toQRect(rect));
+    w->setVisible(visible);
 }
 
-void PanelWidget::invalidate(const QRect& rect) {
-    if (rect.isEmpty()) return;
-    lastRepaint_ += rect;
-    update(rect);
+void PanelWidget::refreshWanted() {
+    // Changes made outside an event procedure (a host calling the panel's methods itself)
+    // reach the screen when control returns to the event loop.
+    QMetaObject::invokeMethod(this, [this] { scene_.refresh(); }, Qt::QueuedConnection);
 }
 
-void PanelWidget::refresh() {
-    refreshScheduled_ = false;
-    for (View& v : views_) {
-        if (!v.dirty) continue;
-        v.dirty = false;
-        const ElementModel& m = *v.model;
-        const QRect now = toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(), twipsPerPixelX_, twipsPerPixelY_));
-        if (v.widget) {
-            v.widget->setGeometry(now);
-            v.widget->setVisible(m.visible());
-        } else {
-            // Only where it was and where it is now: a tick repaints the cloth's
-            // two places and the one bubble that changed.
-            if (v.shownVisible) invalidate(v.shown);
-            if (m.visible()) invalidate(now);
-        }
-        v.shown = now;
-        v.shownVisible = m.visible();
-    }
-}
-
-// --- Surface ---
-
-void PanelWidget::afterSize(SurfaceModel&, SurfaceOp) {
+void PanelWidget::resized(PixelSize) {
     const QSize wanted = modelPixels();
     if (size() == wanted) return;
     resizing_ = true;
@@ -189,31 +134,24 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
     if (resizing_ || event->size() == modelPixels()) return;
     // The container gave the panel another size: it takes that size and
     // answers with its own.
-    elements_.surfaceModel().resizeTo(static_cast<float>(event->size().width()) * twipsPerPixelX_,
-                      static_cast<float>(event->size().height()) * twipsPerPixelY_);
+    scene_.containerResized(static_cast<float>(event->size().width()) * TwipsPerPixel,
+                            static_cast<float>(event->size().height()) * TwipsPerPixel);
     run([&] { panel_->UserControl_Resize(); });
-}
-
-void PanelWidget::afterPicture(SurfaceModel&) {
-    rebuildBackground();
-    invalidate(rect());
 }
 
 void PanelWidget::rebuildBackground() {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    const SurfaceModel& surface = elements_.surfaceModel();
-    image.fill(toQColor(surface.backColor()));
+    image.fill(toQColor(scene_.backColor()));
     QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const QtPicture*>(surface.picture().get()))
+    if (auto* picture = dynamic_cast<const QtPicture*>(scene_.picture().get()))
         painter.drawImage(QPoint(0, 0), picture->image());
-    for (const Stroke& s : surface.persistentStrokes()) drawStroke(painter, s);
+    for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
     painter.end();
     background_ = std::move(image);
 }
 
-void PanelWidget::drawStroke(QPainter& painter, const Stroke& s) const {
-    const QPoint from(pixelEdge(s.x1, twipsPerPixelX_), pixelEdge(s.y1, twipsPerPixelY_));
-    const QPoint to(pixelEdge(s.x2, twipsPerPixelX_), pixelEdge(s.y2, twipsPerPixelY_));
+void PanelWidget::drawStroke(QPainter& painter, const PixelStroke& s) {
+    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(toQColor(s.color), 1));
     painter.setBrush(Qt::NoBrush);
@@ -226,35 +164,32 @@ void PanelWidget::drawStroke(QPainter& painter, const Stroke& s) const {
     }
 }
 
-void PanelWidget::afterStroke(SurfaceModel&, const Stroke& s) {
-    if (s.persistent) {
+void PanelWidget::stroked(const PixelStroke& s, bool persistent) {
+    if (persistent) {
         QPainter painter(&background_);
         drawStroke(painter, s);
     } else {
         transient_.push_back(s);
     }
-    const QPoint from(pixelEdge(s.x1, twipsPerPixelX_), pixelEdge(s.y1, twipsPerPixelY_));
-    const QPoint to(pixelEdge(s.x2, twipsPerPixelX_), pixelEdge(s.y2, twipsPerPixelY_));
-    invalidate(QRect(from, to).normalized().adjusted(-1, -1, 1, 1));
 }
 
 // --- Painting ---
 
-void PanelWidget::paintLabel(QPainter& painter, const View& v) const {
-    const ElementModel& m = *v.model;
-    const ElementSettings& s = m.settings();
-    if (!s.transparent) painter.fillRect(v.shown, toQColor(s.backColor));
-    painter.setFont(fontOf(m.fontName(), m.fontSize(), m.fontBold()));
-    painter.setPen(toQColor(s.foreColor));
+void PanelWidget::paintLabel(QPainter& painter, const DrawnElement& label) {
+    const QRect place = toQRect(label.rect());
+    if (!label.transparent()) painter.fillRect(place, toQColor(label.backColor()));
+    const FontSpec font = label.font();
+    painter.setFont(fontOf(font));
+    painter.setPen(toQColor(label.foreColor()));
     int alignment = Qt::AlignTop;
-    switch (m.alignment()) {
-    case 1: alignment |= Qt::AlignRight; break;
-    case 2: alignment |= Qt::AlignHCenter; break;
-    default: alignment |= Qt::AlignLeft; break;
+    switch (label.align()) {
+    case TextAlign::Right: alignment |= Qt::AlignRight; break;
+    case TextAlign::Centre: alignment |= Qt::AlignHCenter; break;
+    case TextAlign::Left: alignment |= Qt::AlignLeft; break;
     }
     painter.save();
-    painter.setClipRect(v.shown, Qt::IntersectClip);
-    painter.drawText(v.shown, alignment, QString::fromStdString(m.caption()));
+    painter.setClipRect(place, Qt::IntersectClip);
+    painter.drawText(place, alignment, QString::fromStdString(label.text()));
     painter.restore();
 }
 
@@ -266,19 +201,16 @@ void PanelWidget::paintEvent(QPaintEvent* event) {
     for (const QRect& area : event->region()) {
         painter.setClipRect(area);
         painter.drawImage(area.topLeft(), background_, area);
-        for (ElementId id : DrawingOrder) {
-            const View* v = findView(id);
-            if (!v || !v->shownVisible || v->shown.isEmpty() || !area.intersects(v->shown)) continue;
-            if (v->model->kind() == ElementKind::Label) {
-                paintLabel(painter, *v);
-            } else {
-                painter.drawPixmap(v->shown.topLeft(),
-                                   artwork_->rendered(v->model->settings().picture, v->shown.size(), ratio));
-            }
+        for (const DrawnElement& d : scene_.drawn()) {
+            if (!d.shown()) continue;
+            const QRect place = toQRect(d.rect());
+            if (!area.intersects(place)) continue;
+            if (d.isLabel()) paintLabel(painter, d);
+            else painter.drawPixmap(place.topLeft(), artwork_->rendered(d.picture(), place.size(), ratio));
         }
         // Drawing made while persistent drawing was off lies over what is there
         // until that place is repainted.
-        for (const Stroke& s : transient_) drawStroke(painter, s);
+        for (const PixelStroke& s : transient_) drawStroke(painter, s);
     }
     transient_.clear();
 }

@@ -12,7 +12,7 @@
 #include "module.h"
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
-#include "platform/element_set.h"
+#include "platform/panel_scene.h"
 #include "platform/surface_model.h"
 #include "qt/host.h"
 #include "qt/panel_keeper.h"
@@ -38,7 +38,7 @@ struct PanelOptions {
 // panel's surface with its persistent background, and two timers. Creating the
 // widget runs the panel's start-up; showing it, its show event; destroying it,
 // its teardown. A touch or click on the panel itself does nothing.
-class PanelWidget : public QWidget, private ElementObserver, private SurfaceObserver {
+class PanelWidget : public QWidget, private SceneScreen {
 public:
     PanelWidget(Module& module, QtHost& host, QWidget* parent = nullptr, PanelOptions options = {});
     ~PanelWidget() override;
@@ -51,9 +51,11 @@ public:
     std::function<void(ElementName)> afterTick;
 
     // What the panel is given as its container, and the elements in it.
-    Container& container() { return elements_; }
-    ElementModel& model(ElementId id) { return elements_.model(id); }
-    const SurfaceModel& surfaceModel() const { return elements_.surfaceModel(); }
+    Container& container() { return scene_.elements(); }
+    ElementModel& model(ElementId id) { return scene_.model(id); }
+    const SurfaceModel& surfaceModel() const { return scene_.surface(); }
+    const PanelScene& scene() const { return scene_; }
+    PanelTimers& timers() { return timers_; }
     HeaderBar& header() { return *header_; }
     LanguageLabel& heading() { return *heading_; }
     FooterBar& footer() { return *footer_; }
@@ -62,7 +64,7 @@ public:
     QRect elementRect(ElementId id) const;
     bool elementShown(ElementId id) const;
     // What the panel asked to repaint for the last event it handled.
-    const QRegion& lastRepaint() const { return lastRepaint_; }
+    QRegion lastRepaint() const;
 
     QSize sizeHint() const override;
 
@@ -78,56 +80,42 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    struct View {
-        ElementModel* model = nullptr;
-        QWidget* widget = nullptr;  // the outside controls; the others are drawn on the panel
-        QRect shown;                // where it is drawn now
-        bool shownVisible = false;
-        bool dirty = true;
-    };
-    // ElementObserver
-    void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
-
-    // SurfaceObserver
-    void afterSize(SurfaceModel& surface, SurfaceOp dimension) override;
-    void afterPicture(SurfaceModel& surface) override;
-    void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
+    // SceneScreen
+    void invalidate(const PixelRect& rect) override;
+    void startTimer(ElementName timer, std::int32_t interval) override { timers_.start(timer, interval); }
+    void stopTimer(ElementName timer) override { timers_.stop(timer); }
+    void outsideChanged(const ElementModel& element, Member member, int index) override;
+    void outsidePlaced(const ElementModel& element, const PixelRect& rect, bool visible) override;
+    void resized(PixelSize size) override;
+    void backgroundChanged() override { rebuildBackground(); }
+    void stroked(const PixelStroke& stroke, bool persistent) override;
+    void refreshWanted() override;
 
     // Runs an event procedure of the panel and brings the screen up to date.
     template <class F> void run(F&& procedure) {
-        lastRepaint_ = QRegion();
-        const QtPlatform::Running running(qtPlatform_, elements_.surfaceModel(), keeper_);
-        procedure();
-        refresh();
+        const QtPlatform::Running running(qtPlatform_, scene_.surface(), keeper_);
+        scene_.run(procedure);
     }
-    void refresh();
-    void scheduleRefresh();
-    void invalidate(const QRect& rect);
-    View& viewOf(const ElementModel& element);
-    const View* findView(ElementId id) const;
+    QWidget* outsideWidget(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    void drawStroke(QPainter& painter, const Stroke& stroke) const;
-    void paintLabel(QPainter& painter, const View& view) const;
+    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
+    static void paintLabel(QPainter& painter, const DrawnElement& label);
 
     PanelKeeper keeper_{*this};
     Module& module_;
     QtHost& host_;
     QtPlatform* qtPlatform_;  // the module's platform, where it is Qt's
     PanelOptions options_;
-    float twipsPerPixelX_, twipsPerPixelY_;
-    ElementSet elements_;
-    std::array<View, ElementSet::Size> views_;  // by the element's slot
+    PanelScene scene_;
     std::unique_ptr<ArtworkCache> artwork_;
     std::unique_ptr<HeaderBar> header_;
     std::unique_ptr<LanguageLabel> heading_;
     std::unique_ptr<FooterBar> footer_;
     PanelTimers timers_;
     std::unique_ptr<Sorvanel> panel_;
-    QImage background_;              // back colour, picture and the persistent strokes
-    std::vector<Stroke> transient_;  // drawn once over what is there, gone at the next repaint
-    QRegion lastRepaint_;
-    bool refreshScheduled_ = false;
+    QImage background_;                   // back colour, picture and the persistent strokes
+    std::vector<PixelStroke> transient_;  // drawn once over what is there, gone at the next repaint
     bool resizing_ = false;
 };
 

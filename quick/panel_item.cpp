@@ -24,7 +24,8 @@
 
 #include "automation/conversions.h"
 #include "automation/failure.h"
-#include "hosts/font_class.h"
+#include "hosts/footer_keys.h"
+#include "hosts/heading.h"
 #include "hosts/language_table.h"
 #include "hosts/picture_header.h"
 #include "hosts/tree_host_service.h"
@@ -45,15 +46,7 @@ namespace {
 
 constexpr float TwipsPerPixel = qt::TwipsPerPixel;
 
-// Drawn from the bottom up: the cloth wipes over the bubbles and the countdown stands above both.
-constexpr ElementId DrawingOrder[] = {
-    {ElementName::SauberBlasen, 0}, {ElementName::SauberBlasen, 1}, {ElementName::SauberBlasen, 2},
-    {ElementName::SauberBlasen, 3}, {ElementName::SauberBlasen, 4}, {ElementName::SauberBlasen, 5},
-    {ElementName::Lappen},          {ElementName::Countdown},
-};
-constexpr std::size_t Drawn = std::size(DrawingOrder);
-
-bool isGeometryOrLook(Member m) { return m <= Member::IndexString; }
+constexpr std::size_t Drawn = PanelScene::DrawingOrder.size();
 
 // One picture of the panel on the scene graph: an image node, or none while nothing is shown.
 class PictureNode : public QSGNode {
@@ -178,20 +171,16 @@ Window {
 }  // namespace
 
 PanelItem::PanelItem(QQuickItem* parent)
-    : QQuickItem(parent), elements_(this, this), artwork_(std::make_unique<qt::ArtworkCache>()),
-      timers_(elements_, [this](ElementName timer) { tick(timer); }) {
+    : QQuickItem(parent), scene_(*this, TwipsPerPixel, TwipsPerPixel), artwork_(std::make_unique<qt::ArtworkCache>()),
+      timers_([this](ElementName timer) { tick(timer); }) {
     setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptTouchEvents(true);
-    for (std::size_t slot = 0; slot < ElementSet::Size; ++slot) views_[slot].model = &elements_.atSlot(slot);
-    viewOf(model({ElementName::Header})).outside = Header;
-    viewOf(model({ElementName::Überschrift})).outside = Heading;
-    viewOf(model({ElementName::Fußzeile})).outside = Footer;
 }
 
 PanelItem::~PanelItem() {
     if (panel_) panel_->UserControl_Terminate();
-    timers_.stop();
+    scene_.stopTimers();
     // Whatever the teardown still reports reaches no signal of an item that is going.
     if (host_) {
         host_->execute = nullptr;
@@ -270,7 +259,7 @@ void PanelItem::start() {
 
     setSize(modelPixels());
     rebuildBackground();
-    panel_ = std::make_unique<Sorvanel>(*module_, elements_);
+    panel_ = std::make_unique<Sorvanel>(*module_, scene_.elements());
     run([&] { panel_->UserControl_Initialize(); });
     // Let go during its start-up, it goes without showing itself.
     if (keeper_.leaving()) return;
@@ -278,7 +267,7 @@ void PanelItem::start() {
     writeFooterKeys();
     // The timers run from here on: a message box of the start-up must not see a tick.
     started_ = true;
-    timers_.run(realTimers_);
+    if (realTimers_) scene_.startTimers();
     run([&] { panel_->UserControl_Show(); });
 }
 
@@ -335,16 +324,15 @@ void PanelItem::footerKeyUp(int key) {
 }
 
 void PanelItem::executeKey(int key) {
-    if (!host_ || key < 1 || key >= ElementModel::KeyCount) return;
-    const std::int16_t function = model({ElementName::Fußzeile}).keyCode(key);
-    if (function == 0) return;
-    try {
-        if (auto service = host_->createHostService()) service->ExecuteFunction(function);
-    } catch (const std::exception& failure) {
-        // The bar is the host's: its failures go to no messenger of the panel.
-        host_->lastResort("footer key " + std::to_string(key) + ": function " + std::to_string(function) +
-                          " failed: " + failure.what());
-    }
+    if (!host_) return;
+    std::shared_ptr<HostService> service;
+    executeTappedKey(
+        model({ElementName::Fußzeile}), key,
+        [&] {
+            service = host_->createHostService();
+            return service.get();
+        },
+        [this](const std::string& line) { host_->lastResort(line); });
 }
 
 std::int32_t PanelItem::exitFunction() const {
@@ -379,12 +367,11 @@ void PanelItem::writeFooterKeys() {
                     auto service = host_->createHostService();
                     const std::string file = service ? service->ResolveFileName(m.keyPicture(k)) : std::string();
                     // Only a picture that can be read is shown; the key shows its number otherwise.
-                    // As on the widget bar: a picture whose header claims more than a few times
-                    // its key's room is refused before it is decoded.
-                    const QSize bar = qt::toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(),
-                                                            qt::TwipsPerPixel, qt::TwipsPerPixel))
-                                          .size();
-                    const QSize room = qt::FooterBar::keyRect(bar, k).size();
+                    // A picture whose header claims more than a few times its key's inside is
+                    // refused before it is decoded.
+                    const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
+                                                    qt::TwipsPerPixel);
+                    const QSize room = qt::toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), k))).size();
                     const auto open = [&](const std::string& name) { return openResolved(*service, name); };
                     if (!file.empty() && !qt::readImageFile(file, room, KeyPictureScaleLimit, QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
@@ -403,36 +390,23 @@ void PanelItem::writeHeading() {
     QQuickItem* heading = outside_[Heading];
     if (!heading || !host_) return;
     const ElementModel& m = model({ElementName::Überschrift});
-    const Variant value = m.value(Member::IndexString);
-    const std::string index = value.holds<std::string>() ? value.as<std::string>() : std::string();
+    const std::string index = headingIndex(m);
     if (index != headingIndex_ || headingText_.isEmpty()) {
         headingIndex_ = index;
-        if (index.empty()) {
-            headingText_ = QString::fromStdString(m.caption());
-        } else {
-            const TableFinder find = [this](const std::string& tableName) {
-                std::shared_ptr<HostService> service = host_->createHostService();
-                return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
-            };
-            const Warn warn = [this](const std::string& text) { host_->warning(text); };
-            headingText_ = QString::fromStdString(languageText(index, host_->language(), find, warn));
-        }
+        const TableFinder find = [this](const std::string& tableName) {
+            std::shared_ptr<HostService> service = host_->createHostService();
+            return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
+        };
+        const Warn warn = [this](const std::string& text) { host_->warning(text); };
+        headingText_ = QString::fromStdString(headingText(m, host_->language(), find, warn));
     }
-    QFont font;
-    if (const auto named = parseFontClass(m.fontClass())) font = qt::fontOf(named->family, named->points, m.fontBold());
-    else font = qt::fontOf(m.fontName(), m.fontSize(), m.fontBold());
-    // Alignments 0, 1, 2 are left, right and centre; 3, 4, 5 the same in right-to-left layout.
-    const bool mirrored = m.alignment() >= 3 && m.alignment() <= 5;
-    int alignment = Qt::AlignLeft;
-    switch (m.alignment() % 3) {
-    case 1: alignment = mirrored ? Qt::AlignLeft : Qt::AlignRight; break;
-    case 2: alignment = Qt::AlignHCenter; break;
-    default: alignment = mirrored ? Qt::AlignRight : Qt::AlignLeft; break;
-    }
+    const HeadingFont font = headingFont(m);
+    const HeadingLayout layout = headingLayout(m.alignment());
     heading->setProperty("text", headingText_);
-    heading->setProperty("font", font);
-    heading->setProperty("horizontalAlignment", alignment);
-    heading->setProperty("rightToLeft", mirrored);
+    heading->setProperty("font", qt::fontOf(font.family, font.points, font.bold));
+    heading->setProperty("horizontalAlignment",
+                         int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
+    heading->setProperty("rightToLeft", layout.rightToLeft);
 }
 
 void PanelItem::showMessage(const std::string& text) {
@@ -480,189 +454,146 @@ void PanelItem::showMessage(const std::string& text) {
     QJSEngine::setObjectOwnership(this, ownership);
 }
 
-const PanelItem::View* PanelItem::findView(ElementId id) const {
-    const auto slot = ElementSet::slot(id);
-    return slot ? &views_[*slot] : nullptr;
+QQuickItem* PanelItem::outsideItem(const ElementModel& element) const {
+    switch (element.kind()) {
+    case ElementKind::HeaderBar: return outside_[Header];
+    case ElementKind::LanguageLabel: return outside_[Heading];
+    case ElementKind::FooterBar: return outside_[Footer];
+    default: return nullptr;
+    }
 }
 
 QRect PanelItem::elementRect(ElementId id) const {
-    const View* v = findView(id);
-    if (!v) return {};
-    if (v->outside >= 0) {
-        const QQuickItem* item = outside_[static_cast<std::size_t>(v->outside)];
+    if (!ElementSet::slot(id)) return {};
+    const ElementModel& m = scene_.model(id);
+    if (isOutsideControl(m.kind())) {
+        const QQuickItem* item = outsideItem(m);
         return item ? QRectF(item->position(), item->size()).toRect() : QRect();
     }
-    return v->shown;
+    return qt::toQRect(scene_.rectOf(id));
 }
 
 bool PanelItem::elementShown(ElementId id) const {
-    const View* v = findView(id);
-    if (!v) return false;
-    if (v->outside >= 0) {
-        const QQuickItem* item = outside_[static_cast<std::size_t>(v->outside)];
+    if (!ElementSet::slot(id)) return false;
+    const ElementModel& m = scene_.model(id);
+    if (isOutsideControl(m.kind())) {
+        const QQuickItem* item = outsideItem(m);
         return item && item->isVisible();
     }
-    return v->shownVisible;
+    return scene_.shown(id);
 }
 
 QSize PanelItem::modelPixels() const {
-    const SurfaceModel& surface = elements_.surfaceModel();
-    return QSize(std::max(0, pixelEdge(surface.currentWidth(), TwipsPerPixel)),
-                 std::max(0, pixelEdge(surface.currentHeight(), TwipsPerPixel)));
+    const PixelSize size = scene_.size();
+    return QSize(size.width, size.height);
 }
 
 // --- Timers ---
 
 bool PanelItem::tick(ElementName timer) {
-    if (!panel_ || !model({timer}).enabled()) return false;
-    run([&] {
-        if (timer == ElementName::TimerLappen) panel_->TimerLappen_Timer();
-        else panel_->Timer_Timer();
-    });
+    if (!panel_ || !scene_.ticks(timer)) return false;
+    run([&] { PanelScene::tickProcedure(*panel_, timer); });
     if (afterTick) afterTick(timer);
     return true;
 }
 
-// --- Elements ---
+// --- What the scene asks of the screen ---
 
-void PanelItem::afterPut(ElementModel& element, Member member, int index, const Variant&) {
-    switch (element.kind()) {
-    case ElementKind::Timer:
-        timers_.follow(element.id().name);
-        return;
-    case ElementKind::FooterBar:
-        if (index >= 0) {
-            writeFooterKeys();
-            return;
-        }
-        break;
-    case ElementKind::LanguageLabel:
-        writeHeading();
-        break;
-    default:
-        break;
-    }
-    if (isGeometryOrLook(member)) {
-        viewOf(element).dirty = true;
-        scheduleRefresh();
-    }
+void PanelItem::outsideChanged(const ElementModel& element, Member, int index) {
+    if (element.kind() == ElementKind::FooterBar && index >= 0) writeFooterKeys();
+    if (element.kind() == ElementKind::LanguageLabel) writeHeading();
 }
 
-void PanelItem::scheduleRefresh() {
+void PanelItem::outsidePlaced(const ElementModel& element, const PixelRect& rect, bool visible) {
+    QQuickItem* item = outsideItem(element);
+    if (!item) return;
+    const QRect now = qt::toQRect(rect);
+    item->setPosition(now.topLeft());
+    item->setSize(now.size());
+    item->setVisible(visible);
+}
+
+void PanelItem::refreshWanted() {
     // Changes made outside an event procedure reach the screen when control returns to the event loop.
-    if (refreshScheduled_) return;
-    refreshScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { scene_.refresh(); }, Qt::QueuedConnection);
 }
 
-void PanelItem::refresh() {
-    refreshScheduled_ = false;
-    bool changed = false;
-    for (View& v : views_) {
-        if (!v.dirty) continue;
-        v.dirty = false;
-        const ElementModel& m = *v.model;
-        const QRect now = qt::toQRect(pixelRect(m.left(), m.top(), m.width(), m.height(), TwipsPerPixel, TwipsPerPixel));
-        if (v.outside >= 0) {
-            if (QQuickItem* item = outside_[static_cast<std::size_t>(v.outside)]) {
-                item->setPosition(now.topLeft());
-                item->setSize(now.size());
-                item->setVisible(m.visible());
-            }
-        } else {
-            v.shown = now;
-            v.shownVisible = m.visible();
-            if (v.shownVisible && !now.isEmpty()) renderElement(v);
-            changed = true;
-        }
+void PanelItem::drawnChanged(const DrawnElement& element) {
+    // Drawing made while persistent drawing was off lies over what is there until the next change.
+    if (transientShown_) {
+        transientShown_ = false;
+        rebuildBackground();
     }
-    if (transientShown_ || !transient_.empty()) {
-        // Drawing made while persistent drawing was off lies over what is there until the next change.
-        transientShown_ = !transient_.empty();
-        if (transientShown_) {
-            QPainter painter(&background_.image);
-            for (const Stroke& s : transient_) drawStroke(painter, s);
-        } else {
-            rebuildBackground();
-        }
-        transient_.clear();
-        background_.generation = ++generation_;
-        changed = true;
-    }
-    if (changed) update();
+    const std::size_t i = static_cast<std::size_t>(&element - scene_.drawn().data());
+    if (element.shown()) renderElement(i);
 }
 
-void PanelItem::renderElement(View& v) {
-    const ElementModel& m = *v.model;
-    const std::size_t slot = *ElementSet::slot(m.id());
-    const QSize pixels = v.shown.size() * ratio_;
-    if (m.kind() == ElementKind::Label) {
+void PanelItem::renderElement(std::size_t i) {
+    const DrawnElement& d = scene_.drawn()[i];
+    const QSize size = qt::toQRect(d.rect()).size();
+    const QSize pixels = size * ratio_;
+    if (d.isLabel()) {
         // The countdown: its text rendered once for each change of its caption or place.
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio_);
-        const ElementSettings& s = m.settings();
-        image.fill(s.transparent ? QColor(Qt::transparent) : qt::toQColor(s.backColor));
+        image.fill(d.transparent() ? QColor(Qt::transparent) : qt::toQColor(d.backColor()));
         QPainter painter(&image);
-        painter.setFont(qt::fontOf(m.fontName(), m.fontSize(), m.fontBold()));
-        painter.setPen(qt::toQColor(s.foreColor));
+        painter.setFont(qt::fontOf(d.font()));
+        painter.setPen(qt::toQColor(d.foreColor()));
         int alignment = Qt::AlignTop;
-        switch (m.alignment()) {
-        case 1: alignment |= Qt::AlignRight; break;
-        case 2: alignment |= Qt::AlignHCenter; break;
-        default: alignment |= Qt::AlignLeft; break;
+        switch (d.align()) {
+        case TextAlign::Right: alignment |= Qt::AlignRight; break;
+        case TextAlign::Centre: alignment |= Qt::AlignHCenter; break;
+        case TextAlign::Left: alignment |= Qt::AlignLeft; break;
         }
-        painter.drawText(QRect(QPoint(), v.shown.size()), alignment, QString::fromStdString(m.caption()));
+        painter.drawText(QRect(QPoint(), size), alignment, QString::fromStdString(d.text()));
         painter.end();
-        Picture& p = labelPictures_[slot];
+        Picture& p = labelPictures_[i];
         p.image = std::move(image);
         p.generation = ++generation_;
-        v.look = p.generation;
+        looks_[i] = p.generation;
         return;
     }
-    const Artwork artwork = m.settings().picture;
+    const Artwork artwork = d.picture();
     if (artwork == Artwork::None) {
-        v.look = 0;
+        looks_[i] = 0;
         return;
     }
     Picture& p = artworkPictures_[{static_cast<int>(artwork), pixels.width(), pixels.height()}];
     if (p.generation == 0) {
         // Made once for each size: every tick shows the same pictures in new places.
-        p.image = artwork_->rendered(artwork, v.shown.size(), ratio_).toImage();
+        p.image = artwork_->rendered(artwork, size, ratio_).toImage();
         p.generation = ++generation_;
     }
-    v.look = p.generation;
+    looks_[i] = p.generation;
 }
 
-// --- Surface ---
-
-void PanelItem::afterSize(SurfaceModel&, SurfaceOp) {
+void PanelItem::resized(PixelSize) {
     const QSize wanted = modelPixels();
-    if (QSizeF(wanted) != size()) setSize(wanted);
+    if (QSizeF(wanted) != this->size()) setSize(wanted);
     rebuildBackground();
     update();
 }
 
-void PanelItem::afterPicture(SurfaceModel&) {
+void PanelItem::backgroundChanged() {
     rebuildBackground();
     update();
 }
 
 void PanelItem::rebuildBackground() {
     QImage image(modelPixels().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    const SurfaceModel& surface = elements_.surfaceModel();
-    image.fill(qt::toQColor(surface.backColor()));
+    image.fill(qt::toQColor(scene_.backColor()));
     QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const qt::QtPicture*>(surface.picture().get()))
+    if (auto* picture = dynamic_cast<const qt::QtPicture*>(scene_.picture().get()))
         painter.drawImage(QPoint(0, 0), picture->image());
-    for (const Stroke& s : surface.persistentStrokes()) drawStroke(painter, s);
+    for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
     painter.end();
     background_.image = std::move(image);
     background_.generation = ++generation_;
 }
 
-void PanelItem::drawStroke(QPainter& painter, const Stroke& s) const {
-    const QPoint from(pixelEdge(s.x1, TwipsPerPixel), pixelEdge(s.y1, TwipsPerPixel));
-    const QPoint to(pixelEdge(s.x2, TwipsPerPixel), pixelEdge(s.y2, TwipsPerPixel));
+void PanelItem::drawStroke(QPainter& painter, const PixelStroke& s) {
+    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(qt::toQColor(s.color), 1));
     painter.setBrush(Qt::NoBrush);
@@ -675,17 +606,13 @@ void PanelItem::drawStroke(QPainter& painter, const Stroke& s) const {
     }
 }
 
-void PanelItem::afterStroke(SurfaceModel&, const Stroke& s) {
-    if (s.persistent) {
-        QPainter painter(&background_.image);
-        drawStroke(painter, s);
-        painter.end();
-        background_.generation = ++generation_;
-        update();
-    } else {
-        transient_.push_back(s);
-        scheduleRefresh();
-    }
+void PanelItem::stroked(const PixelStroke& s, bool persistent) {
+    QPainter painter(&background_.image);
+    drawStroke(painter, s);
+    painter.end();
+    background_.generation = ++generation_;
+    if (!persistent) transientShown_ = true;
+    update();
 }
 
 // --- The scene graph ---
@@ -725,22 +652,23 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     used.insert(root->backgroundGeneration);
 
     for (std::size_t i = 0; i < Drawn; ++i) {
-        const View& v = *findView(DrawingOrder[i]);
+        const DrawnElement& d = scene_.drawn()[i];
+        const quint64 look = looks_[i];
         const QImage* picture = nullptr;
-        if (v.shownVisible && !v.shown.isEmpty() && v.look != 0) {
-            if (v.model->kind() == ElementKind::Label) {
-                picture = &labelPictures_[*ElementSet::slot(v.model->id())].image;
+        if (d.shown() && look != 0) {
+            if (d.isLabel()) {
+                picture = &labelPictures_[i].image;
             } else {
                 for (const auto& [key, p] : artworkPictures_)
-                    if (p.generation == v.look) picture = &p.image;
+                    if (p.generation == look) picture = &p.image;
             }
         }
         PictureNode& place = *root->places[i];
         const QRectF before = place.shown();
         const QSGTexture* had = place.texture();
         if (picture) {
-            place.show(*win, textureOf(v.look, *picture), QRectF(v.shown));
-            used.insert(v.look);
+            place.show(*win, textureOf(look, *picture), QRectF(qt::toQRect(d.rect())));
+            used.insert(look);
         } else {
             place.clear();
         }
@@ -765,8 +693,10 @@ void PanelItem::itemChange(ItemChange change, const ItemChangeData& data) {
         if (ratio == ratio_) return;
         // Sharp on a screen of another density: the pictures are made again for its device pixels.
         ratio_ = ratio;
-        for (View& v : views_) v.dirty = true;
-        if (started_) scheduleRefresh();
+        if (!started_) return;
+        for (std::size_t i = 0; i < Drawn; ++i)
+            if (scene_.drawn()[i].shown()) renderElement(i);
+        update();
     }
 }
 

@@ -22,8 +22,7 @@
 #ifndef Q_MOC_RUN
 #include "panel/sorvanel.h"
 #include "platform/element_model.h"
-#include "platform/element_set.h"
-#include "platform/surface_model.h"
+#include "platform/panel_scene.h"
 #include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
 #endif
@@ -44,7 +43,7 @@ class QuickPlatform;
 // and the countdown drawn by the scene graph, the header bar, the heading and the
 // footer key bar as child items made from components a host may replace. The
 // properties are read once, when the item is complete: then the panel starts.
-class PanelItem : public QQuickItem, private ElementObserver, private SurfaceObserver {
+class PanelItem : public QQuickItem, private SceneScreen {
     Q_OBJECT
     QML_NAMED_ELEMENT(CleaningPanel)
     Q_PROPERTY(int resolution READ resolution WRITE setResolution NOTIFY startupChanged)
@@ -108,7 +107,9 @@ public:
     std::function<void(ElementName)> afterTick;
 
     Sorvanel* panel() { return panel_.get(); }
-    ElementModel& model(ElementId id) { return elements_.model(id); }
+    ElementModel& model(ElementId id) { return scene_.model(id); }
+    const PanelScene& scene() const { return scene_; }
+    qt::PanelTimers& timers() { return timers_; }
     // The pixels the element covers on the item, as drawn.
     QRect elementRect(ElementId id) const;
     bool elementShown(ElementId id) const;
@@ -142,14 +143,6 @@ private slots:
 
 private:
     enum Outside { Header, Heading, Footer };
-    struct View {
-        ElementModel* model = nullptr;
-        int outside = -1;  // the outside controls; the others are drawn by the scene graph
-        QRect shown;
-        bool shownVisible = false;
-        bool dirty = true;
-        quint64 look = 0;  // which picture of the element the scene graph shows
-    };
     // A picture of the panel's for the scene graph, and the generation it was made in.
     struct Picture {
         QImage image;
@@ -165,24 +158,28 @@ private:
     void setLate(const char* property);
 
     void start();
-    void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
-    void afterSize(SurfaceModel& surface, SurfaceOp dimension) override;
-    void afterPicture(SurfaceModel& surface) override;
-    void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
+    // SceneScreen
+    void invalidate(const PixelRect&) override { update(); }
+    void startTimer(ElementName timer, std::int32_t interval) override { timers_.start(timer, interval); }
+    void stopTimer(ElementName timer) override { timers_.stop(timer); }
+    void outsideChanged(const ElementModel& element, Member member, int index) override;
+    void outsidePlaced(const ElementModel& element, const PixelRect& rect, bool visible) override;
+    void drawnChanged(const DrawnElement& element) override;
+    void resized(PixelSize size) override;
+    void backgroundChanged() override;
+    void stroked(const PixelStroke& stroke, bool persistent) override;
+    void refreshWanted() override;
 
     template <class F> void run(F&& procedure) {
         const qt::PanelKeeper::Procedure running(keeper_);
-        procedure();
-        refresh();
+        scene_.run(procedure);
     }
-    void refresh();
-    void scheduleRefresh();
-    View& viewOf(const ElementModel& element) { return views_[*ElementSet::slot(element.id())]; }
-    const View* findView(ElementId id) const;
+    QQuickItem* outsideItem(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    void drawStroke(QPainter& painter, const Stroke& stroke) const;
-    void renderElement(View& view);
+    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
+    // Makes the picture the scene graph shows for drawn element i.
+    void renderElement(std::size_t i);
     QQuickItem* createOutside(QQmlComponent* given, const char* builtIn, Outside which);
     void writeFooterKeys();
     void writeHeading();
@@ -207,8 +204,8 @@ private:
     std::unique_ptr<QuickHost> host_;
     std::unique_ptr<QuickPlatform> platform_;
     std::unique_ptr<Module> module_;
-    ElementSet elements_;
-    std::array<View, ElementSet::Size> views_;
+    PanelScene scene_;
+    std::array<quint64, PanelScene::DrawingOrder.size()> looks_{};  // which picture the scene graph shows, by drawing order
     std::array<QQuickItem*, 3> outside_{};
     std::unique_ptr<qt::ArtworkCache> artwork_;
     qt::PanelTimers timers_;
@@ -217,15 +214,13 @@ private:
     QStringList footerPictureUrls_;
 
     Picture background_;  // back colour, picture and the persistent strokes
-    std::vector<Stroke> transient_;
-    bool transientShown_ = false;
+    bool transientShown_ = false;  // strokes drawn without persistent drawing over it, until the next change
     // The cloth's and bubbles' pictures by drawing and size; the countdown's by its slot.
     std::map<std::tuple<int, int, int>, Picture> artworkPictures_;
-    std::map<std::size_t, Picture> labelPictures_;
+    std::map<std::size_t, Picture> labelPictures_;  // by drawing order
     quint64 generation_ = 0;
     qreal ratio_ = 1;
     bool realTimers_ = true;
-    bool refreshScheduled_ = false;
     bool started_ = false;
     std::set<std::string> setLate_;  // the properties set after the start, each said once
     QRect lastRepaint_;

@@ -23,6 +23,7 @@ set(SORVANEL_CORE_SOURCES
   panel/zeichne_lappen.cpp
   platform/element_model.cpp
   platform/element_set.cpp
+  platform/panel_scene.cpp
   platform/replacing_file.cpp
   platform/std_files.cpp
   platform/surface_model.cpp

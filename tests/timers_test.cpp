@@ -1,5 +1,7 @@
 // The headless process's clock: which timers run, and an interval written while one runs.
 #include "fixture.h"
+#include "timer_table.h"
+#include "platform/panel_scene.h"
 
 #include <cstdint>
 #include <functional>
@@ -99,6 +101,32 @@ TEST(HeadlessClock, ATerminatedPanelIsGoneButADumpOfItCanBeKept) {
     p.terminate(true);
     EXPECT_THROW(p.container(), std::logic_error);
     EXPECT_NE(p.dumpJson().find("\"TimerLappen\":{\"Enabled\":false,\"Interval\":100}"), std::string::npos);
+}
+
+// A screen whose timers run in the test's own time, as a platform's timers are told by the scene.
+struct ToldTimers : SceneScreen {
+    std::int64_t now = 0;
+    std::vector<sorvanel::testing::TimerCall> calls;
+    void startTimer(ElementName timer, std::int32_t interval) override {
+        if (timer == ElementName::TimerLappen) calls.push_back({now, interval});
+    }
+    void stopTimer(ElementName timer) override {
+        if (timer == ElementName::TimerLappen) calls.push_back({now, 0});
+    }
+};
+
+TEST(HeadlessClock, TicksAsEveryScreensTimersAreToldTo) {
+    for (const sorvanel::testing::TimerCase& c : sorvanel::testing::timerCases()) {
+        SCOPED_TRACE(c.name);
+        ToldTimers screen;
+        PanelScene scene(screen, 15, 15);
+        scene.startTimers();
+        for (const sorvanel::testing::TimerWrite& w : c.writes) {
+            screen.now = w.at;
+            scene.model({ElementName::TimerLappen}).assign(w.member, -1, w.value);
+        }
+        EXPECT_EQ(sorvanel::testing::ticksOf(screen.calls), sorvanel::testing::headlessTicks(c));
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTouchEvent>
 
+#include "hosts/footer_keys.h"
 #include "hosts/picture_header.h"
 #include "hosts/tree_host_service.h"
 #include "qt/elements/pixels.h"
@@ -23,7 +24,9 @@ const QColor KeyLight(0xf4, 0xf4, 0xf4);
 const QColor KeyShadow(0x5a, 0x5a, 0x5a);
 
 // Where a key's picture or number goes on its face.
-QRect insideOf(const QRect& face) { return face.adjusted(3, 3, -3, -3); }
+QRect insideOf(const QRect& face) {
+    return toQRect(footerKeyInside({face.left(), face.top(), face.right() + 1, face.bottom() + 1}));
+}
 
 }  // namespace
 
@@ -43,9 +46,8 @@ FooterBar::FooterBar(const ElementModel& model, QtHost& host, QWidget* parent)
 }
 
 int FooterBar::keyAt(QPointF position) const {
-    for (int k = 1; k <= KeyCount; ++k)
-        if (model_.keyVisible(k) && keyRect(k).contains(position.toPoint())) return k;
-    return 0;
+    const QPoint at = position.toPoint();
+    return footerKeyAt(model_, width(), height(), at.x(), at.y());
 }
 
 HostService* FooterBar::service() {
@@ -54,15 +56,7 @@ HostService* FooterBar::service() {
 }
 
 void FooterBar::execute(int key) {
-    const std::int16_t function = model_.keyCode(key);
-    if (key == ExitKey || function == 0) return;
-    try {
-        if (HostService* host = service()) host->ExecuteFunction(function);
-    } catch (const std::exception& failure) {
-        // The bar is the host's: its failures go to no messenger of the panel.
-        host_.lastResort("footer key " + std::to_string(key) + ": function " + std::to_string(function) +
-                         " failed: " + failure.what());
-    }
+    executeTappedKey(model_, key, [this] { return service(); }, [this](const std::string& line) { host_.lastResort(line); });
 }
 
 void FooterBar::mousePressEvent(QMouseEvent* event) {
@@ -104,7 +98,7 @@ void FooterBar::loadPicture(int key) {
     // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
     const QSize bar = toQRect(pixelRect(model_.left(), model_.top(), model_.width(), model_.height(), TwipsPerPixel,
                                         TwipsPerPixel)).size();
-    const QSize room = insideOf(keyRect(bar, key)).size();
+    const QSize room = toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), key))).size();
     try {
         if (HostService* host = service())
             p.image = readImageFile(host->ResolveFileName(name), room, KeyPictureScaleLimit, QSize(),

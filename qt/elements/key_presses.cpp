@@ -6,14 +6,12 @@
 #include <QMouseEvent>
 #include <QTouchEvent>
 
+#include "hosts/footer_keys.h"
+#include "qt/elements/pixels.h"
+
 namespace sorvanel::qt {
 
-QRect KeyPresses::keyRect(QSize bar, int key) {
-    const int w = bar.width(), h = bar.height();
-    const int x0 = (key - 1) * w / KeyCount, x1 = key * w / KeyCount;
-    const int gap = std::max(2, h / 16);
-    return QRect(QPoint(x0 + gap, gap), QPoint(x1 - 1 - gap, h - 1 - gap));
-}
+QRect KeyPresses::keyRect(QSize bar, int key) { return toQRect(footerKeyRect(bar.width(), bar.height(), key)); }
 
 void KeyPresses::hold(int key) {
     if (holders_[static_cast<std::size_t>(key)]++ > 0) return;

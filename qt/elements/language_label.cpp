@@ -6,8 +6,7 @@
 #include <QTextLine>
 #include <QTextOption>
 
-#include "hosts/font_class.h"
-#include "hosts/language_table.h"
+#include "hosts/heading.h"
 #include "qt/elements/touch.h"
 #include "qt/elements/pixels.h"
 
@@ -19,21 +18,20 @@ LanguageLabel::LanguageLabel(const ElementModel& model, QtHost& host, QWidget* p
     refresh();
 }
 
-QString LanguageLabel::lookUp(const std::string& indexString) {
+QString LanguageLabel::lookUp() {
     const TableFinder find = [this](const std::string& tableName) {
         std::shared_ptr<HostService> service = host_.createHostService();
         return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
     };
     const Warn warn = [this](const std::string& text) { host_.warning(text); };
-    return QString::fromStdString(languageText(indexString, host_.language(), find, warn));
+    return QString::fromStdString(headingText(model_, host_.language(), find, warn));
 }
 
 void LanguageLabel::refresh() {
-    const Variant value = model_.value(Member::IndexString);
-    const std::string index = value.holds<std::string>() ? value.as<std::string>() : std::string();
+    const std::string index = headingIndex(model_);
     if (index != shownIndex_ || text_.isEmpty()) {
         shownIndex_ = index;
-        QString text = index.empty() ? QString::fromStdString(model_.caption()) : lookUp(index);
+        QString text = lookUp();
         if (text != text_) layout_.reset();
         text_ = std::move(text);
     }
@@ -45,23 +43,15 @@ void LanguageLabel::refresh() {
 }
 
 QFont LanguageLabel::textFont() const {
-    if (const auto named = parseFontClass(model_.fontClass()))
-        return fontOf(named->family, named->points, model_.fontBold());
-    return fontOf(model_.fontName(), model_.fontSize(), model_.fontBold());
+    const HeadingFont font = headingFont(model_);
+    return fontOf(font.family, font.points, font.bold);
 }
 
-bool LanguageLabel::rightToLeft() const { return model_.alignment() >= 3 && model_.alignment() <= 5; }
+bool LanguageLabel::rightToLeft() const { return headingLayout(model_.alignment()).rightToLeft; }
 
-Qt::Alignment LanguageLabel::textAlignment() const {
-    const bool mirrored = rightToLeft();
-    switch (model_.alignment() % 3) {
-    case 1: return (mirrored ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::AlignAbsolute;
-    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::AlignAbsolute;
-    }
-}
+Qt::Alignment LanguageLabel::textAlignment() const { return qtAlignment(headingLayout(model_.alignment()).align); }
 
-QRect LanguageLabel::textBox() const { return rect().adjusted(4, 0, -4, 0); }
+QRect LanguageLabel::textBox() const { return rect().adjusted(HeadingMargin, 0, -HeadingMargin, 0); }
 
 void LanguageLabel::layOut() {
     // As QPainter::drawText lays out a text without wrapping: line ends become line

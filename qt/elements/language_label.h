@@ -42,7 +42,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QString lookUp(const std::string& indexString);
+    QString lookUp();
     // Where the text may stand: the label less a margin left and right.
     QRect textBox() const;
     void layOut();

@@ -1,8 +1,5 @@
 #include "qt/elements/pixels.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QStringList>
 
 #include "qt/qt_platform.h"
@@ -16,17 +13,29 @@ QColor toQColor(Color c) {
 }
 
 QFont fontOf(const std::string& family, double pointSize, bool bold) {
+    return fontOf(FontSpec{family, fontPixels(pointSize, TwipsPerPixel), bold});
+}
+
+QFont fontOf(const FontSpec& spec) {
     QFont font;
-    QStringList families{QString::fromStdString(family)};
+    QStringList families{QString::fromStdString(spec.family)};
     // Lucida Sans Unicode is rare outside Windows; these come closest in shape and coverage.
-    if (family == "Lucida Sans Unicode") families << QStringLiteral("Lucida Sans") << QStringLiteral("Lucida Grande");
+    if (spec.family == "Lucida Sans Unicode") families << QStringLiteral("Lucida Sans") << QStringLiteral("Lucida Grande");
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans");
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    // A point is 20 twips whatever the screen's font resolution, so text keeps its place in its element.
-    if (pointSize > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * 20 / TwipsPerPixel))));
-    font.setBold(bold);
+    if (spec.pixels > 0) font.setPixelSize(spec.pixels);
+    font.setBold(spec.bold);
     return font;
+}
+
+Qt::Alignment qtAlignment(HeadingAlign align) {
+    switch (align) {
+    case HeadingAlign::Right: return Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute;
+    case HeadingAlign::Centre: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case HeadingAlign::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
 }
 
 }  // namespace sorvanel::qt

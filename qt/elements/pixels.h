@@ -7,6 +7,8 @@
 #include <QRect>
 
 #include "panel/element_table.h"
+#include "hosts/heading.h"
+#include "platform/panel_scene.h"
 #include "platform/pixels.h"
 
 namespace sorvanel::qt {
@@ -20,5 +22,9 @@ QColor toQColor(Color color);
 // The named family where it is installed, otherwise a close one; a font of P points is
 // P × 20 / TwipsPerPixel pixels high (rounded), on every screen.
 QFont fontOf(const std::string& family, double pointSize, bool bold);
+QFont fontOf(const FontSpec& font);
+
+// Where a heading's text stands, on the screen whatever its reading direction.
+Qt::Alignment qtAlignment(HeadingAlign align);
 
 }  // namespace sorvanel::qt

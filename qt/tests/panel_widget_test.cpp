@@ -18,6 +18,7 @@
 #include "qt/image_file.h"
 #include "panel_widget_test.h"
 #include "test_host.h"
+#include "tests/timer_table.h"
 
 Q_DECLARE_METATYPE(std::vector<std::int32_t>)
 
@@ -549,6 +550,25 @@ void PanelWidgetTest::timerTicksByItsSettings() {
     QVERIFY2(ticks == 0 || firstTick >= quietMs, qPrintable(QString("first tick after %1 ms").arg(firstTick)));
     if (tickMs > 0) QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, tickMs);
     QCOMPARE(ticks > 0, tickMs > 0);
+}
+
+// The same writes start and stop Qt's timers so that they tick when the headless clock ticks.
+void PanelWidgetTest::timersFollowTheOneRule() {
+    for (const sorvanel::testing::TimerCase& c : sorvanel::testing::timerCases()) {
+        // The stored settings started it with the panel.
+        std::vector<sorvanel::testing::TimerCall> calls{{0, 100}};
+        std::int64_t now = 0;
+        Process p(at(1024));
+        PanelWidget w(p.module, p.host, nullptr, PanelOptions{true});
+        w.timers().told = [&](ElementName timer, std::int32_t interval) {
+            if (timer == ElementName::TimerLappen) calls.push_back({now, interval});
+        };
+        for (const sorvanel::testing::TimerWrite& write : c.writes) {
+            now = write.at;
+            w.model({ElementName::TimerLappen}).assign(write.member, -1, write.value);
+        }
+        QVERIFY2(sorvanel::testing::ticksOf(calls) == sorvanel::testing::headlessTicks(c), c.name.c_str());
+    }
 }
 
 void PanelWidgetTest::elementsAsThePanelReachesThem() {

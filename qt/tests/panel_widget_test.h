@@ -29,6 +29,7 @@ private slots:
     void timersTickByThemselves();
     void timerTicksByItsSettings_data();
     void timerTicksByItsSettings();
+    void timersFollowTheOneRule();
     void elementsAsThePanelReachesThem();
 
 private:

@@ -19,6 +19,7 @@
 #include "quick/footer_input.h"
 #include "quick/panel_item.h"
 #include "panel_item_test.h"
+#include "tests/timer_table.h"
 
 Q_DECLARE_METATYPE(std::vector<std::int32_t>)
 
@@ -440,6 +441,31 @@ void PanelItemTest::ownWarnings() {
     QStringList said = logged.filter(QRegularExpression("^CleaningPanel \\| |sorvanel"));
     QVERIFY2(said.size() == lines.size(), qPrintable(said.join('\n')));
     for (qsizetype i = 0; i < lines.size(); ++i) QVERIFY2(said[i].startsWith(lines[i]), qPrintable(said[i]));
+}
+
+// The same writes start and stop the item's timers so that they tick when the headless clock ticks.
+void PanelItemTest::timersFollowTheOneRule() {
+    for (const sorvanel::testing::TimerCase& c : sorvanel::testing::timerCases()) {
+        std::vector<sorvanel::testing::TimerCall> calls;
+        std::int64_t now = 0;
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import Sorvanel\nCleaningPanel {}", QUrl());
+        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+        auto* item = qobject_cast<PanelItem*>(object.get());
+        QVERIFY(item);
+        component.setInitialProperties(item, {{"tree", SORVANEL_SAMPLE_TREE}, {"seed", Seed}});
+        item->timers().told = [&](ElementName timer, std::int32_t interval) {
+            if (timer == ElementName::TimerLappen) calls.push_back({now, interval});
+        };
+        component.completeCreate();
+        for (const sorvanel::testing::TimerWrite& write : c.writes) {
+            now = write.at;
+            item->model({ElementName::TimerLappen}).assign(write.member, -1, write.value);
+        }
+        QVERIFY2(sorvanel::testing::ticksOf(calls) == sorvanel::testing::headlessTicks(c), c.name.c_str());
+        item->timers().told = nullptr;
+    }
 }
 
 QTEST_MAIN(PanelItemTest)

@@ -23,6 +23,7 @@ private slots:
     void hostFooterBar();
     void ownWarnings_data();
     void ownWarnings();
+    void timersFollowTheOneRule();
 
 private:
     QPointingDevice* touch_ = nullptr;

@@ -32,4 +32,11 @@ inline PixelRect pixelRect(double left, double top, double width, double height,
             pixelEdge(top + height, twipsPerPixelY)};
 }
 
+// A font of P points is P × 20 twips high, whatever the screen's font resolution, so that
+// text keeps its place in its element; 0 (no size given) stays 0, the screen's default.
+inline int fontPixels(double points, double twipsPerPixel) {
+    if (!(points > 0) || !(twipsPerPixel > 0)) return 0;
+    return static_cast<int>(std::lround(std::clamp(points * 20 / twipsPerPixel, 1.0, 1e5)));
+}
+
 }  // namespace sorvanel

@@ -1,0 +1,31 @@
+#include "hosts/heading.h"
+
+#include "hosts/font_class.h"
+
+namespace sorvanel {
+
+HeadingLayout headingLayout(std::int16_t alignment) {
+    const bool mirrored = alignment >= 3 && alignment <= 5;
+    switch (mirrored ? alignment - 3 : alignment) {
+    case 1: return {mirrored ? HeadingAlign::Left : HeadingAlign::Right, mirrored};
+    case 2: return {HeadingAlign::Centre, mirrored};
+    default: return {mirrored ? HeadingAlign::Right : HeadingAlign::Left, mirrored};
+    }
+}
+
+HeadingFont headingFont(const ElementModel& label) {
+    if (const auto named = parseFontClass(label.fontClass())) return {named->family, double(named->points), label.fontBold()};
+    return {label.fontName(), label.fontSize(), label.fontBold()};
+}
+
+std::string headingIndex(const ElementModel& label) {
+    const Variant value = label.value(Member::IndexString);
+    return value.holds<std::string>() ? value.as<std::string>() : std::string();
+}
+
+std::string headingText(const ElementModel& label, std::string_view language, const TableFinder& find, const Warn& warn) {
+    const std::string index = headingIndex(label);
+    return index.empty() ? label.caption() : languageText(index, language, find, warn);
+}
+
+}  // namespace sorvanel
