@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "panel/panel_call.h"
 #include "win32/com/dispatch_arguments.h"
 #include "win32/com/errors.h"
 #include "win32/com/variant.h"
@@ -58,14 +59,26 @@ Control::~Control() = default;
 void Control::initialize() {
     if (initialized_) return;
     initialized_ = true;
-    guarded([&] { panel_.UserControl_Initialize(); });
+    panelCall([&] { panel_.UserControl_Initialize(); });
     view_.startTimers();
 }
 
 void Control::finalRelease() {
     view_.close();
+    // The teardown runs whole, also where it ends inside a call of another panel that was let go.
+    const bool running = false;
+    PanelCall call(processModule(), running);
     if (initialized_) guarded([&] { panel_.UserControl_Terminate(); });
     forgetSites();
+}
+
+void Control::letGoDuringCall() { letGo_ = true; }
+
+template <class Body>
+HRESULT Control::panelCall(Body&& body) {
+    Hold hold(*this);
+    PanelCall call(processModule(), letGo_);
+    return guarded(body);
 }
 
 // ---- the panel's public methods -------------------------------------------------
@@ -94,11 +107,11 @@ STDMETHODIMP Control::Rahmen(VARIANT* X1, VARIANT* Y1, VARIANT* X2, short* Y2) {
         return DISP_E_TYPEMISMATCH;
     }
     std::int16_t y2 = *Y2;
-    return guarded([&] { panel_.Rahmen(x1, y1, x2, y2); });
+    return panelCall([&] { panel_.Rahmen(x1, y1, x2, y2); });
 }
 
 STDMETHODIMP Control::ZeichneLappen() {
-    return guarded([&] { panel_.ZeichneLappen(); });
+    return panelCall([&] { panel_.ZeichneLappen(); });
 }
 
 // ---- IDispatch through the type library -----------------------------------------
@@ -130,6 +143,7 @@ STDMETHODIMP Control::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCI
 STDMETHODIMP Control::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                              EXCEPINFO* exception, UINT* argError) {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    Hold hold(*this);
     const HRESULT readable = com::readableArguments(params, argError);
     if (FAILED(readable)) return readable;
     ITypeInfo* type = interfaceTypeInfo();
@@ -229,7 +243,7 @@ void Control::showPanel() {
     ShowWindow(view_.window(), SW_SHOWNA);
     if (shown_) return;
     shown_ = true;
-    guarded([&] { panel_.UserControl_Show(); });
+    panelCall([&] { panel_.UserControl_Show(); });
 }
 
 HWND Control::placedWindow() const { return view_.placed() ? view_.window() : nullptr; }
@@ -257,7 +271,7 @@ void Control::containerResized(float widthTwips, float heightTwips) {
     if (resizing_ || !initialized_) return;
     resizing_ = true;
     view_.surfaceModel().resizeTo(widthTwips, heightTwips);
-    guarded([&] { panel_.UserControl_Resize(); });
+    panelCall([&] { panel_.UserControl_Resize(); });
     resizing_ = false;
 }
 
@@ -275,28 +289,21 @@ void Control::panelResized() {
 }
 
 void Control::timerTick(ElementName timer) {
-    // The tick may end in anything the panel does; the control stays alive through it.
-    AddRef();
-    guarded([&] {
+    panelCall([&] {
         if (timer == ElementName::TimerLappen) {
             panel_.TimerLappen_Timer();
         } else {
             panel_.Timer_Timer();
         }
     });
-    Release();
 }
 
 void Control::keyDown(std::int16_t& key) {
-    AddRef();
-    guarded([&] { panel_.Fußzeile_TasteMouseDown(key); });
-    Release();
+    panelCall([&] { panel_.Fußzeile_TasteMouseDown(key); });
 }
 
 void Control::keyUp(std::int16_t& key) {
-    AddRef();
-    guarded([&] { panel_.Fußzeile_TasteMouseUP(key); });
-    Release();
+    panelCall([&] { panel_.Fußzeile_TasteMouseUP(key); });
 }
 
 // ---- drawing and class information ---------------------------------------------------

@@ -381,8 +381,9 @@ LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_TIMER:
-            if (w == AnimationTimerId) events_.timerTick(ElementName::TimerLappen);
-            if (w == CountdownTimerId) events_.timerTick(ElementName::Timer);
+            // The tick may end the control and this view with it: nothing of them is used after it.
+            if (w == AnimationTimerId || w == CountdownTimerId)
+                events_.timerTick(w == AnimationTimerId ? ElementName::TimerLappen : ElementName::Timer);
             return 0;
         default: return DefWindowProcW(window_, message, w, l);
     }

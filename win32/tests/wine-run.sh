@@ -81,6 +81,24 @@ case "$step" in
     run "$regsvr32" /s /u "$ocx"
     exit $status
     ;;
+  lifetime)
+    # With Wine's heap checking, which fills freed blocks: a use after the release shows as a
+    # crash or as the heap's complaint, which fails the step.
+    fresh_kit
+    run "$regsvr32" /s "$ocx"
+    run "$regsvr32" /s "$kit"
+    status=0
+    output="$kit_run/lifetime.out"
+    WINEDEBUG=warn+heap run "$client" lifetime "$ocx" "$(windows_path "$kit_run")" >"$output" 2>&1 || status=$?
+    tr -d '\r' <"$output" | grep -v '^\(warn\|err\|fixme\|trace\):' || true
+    if grep -aE '^(warn|err):heap' "$output"; then
+      echo "the heap checks complained"
+      status=1
+    fi
+    run "$regsvr32" /s /u "$kit"
+    run "$regsvr32" /s /u "$ocx"
+    exit $status
+    ;;
   kit_absent)
     # Registered and unregistered again: what the kit leaves behind must not be usable.
     fresh_kit

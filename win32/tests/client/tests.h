@@ -18,5 +18,7 @@ int kit(const std::wstring& ocx, const std::wstring& kit);
 int absent(const std::wstring& ocx);
 // With the host's components and controls registered under modules that cannot serve them.
 int unreachable(const std::wstring& ocx);
+// A host that lets the control go from inside its calls, with the kit registered from the folder kit.
+int lifetime(const std::wstring& ocx, const std::wstring& kit);
 
 }  // namespace wine_test
