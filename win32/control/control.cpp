@@ -78,7 +78,10 @@ template <class Body>
 HRESULT Control::panelCall(Body&& body) {
     Hold hold(*this);
     PanelCall call(processModule(), letGo_);
-    return guarded(body);
+    const HRESULT hr = guarded(body);
+    // One repaint for all the call changed, however many writes it took.
+    view_.repaintChanged();
+    return hr;
 }
 
 // ---- the panel's public methods -------------------------------------------------

@@ -64,7 +64,7 @@ case "$step" in
     run "$regsvr32" /s /u "$ocx"
     run "$client" unregistered "$ocx"
     ;;
-  dispatch | unload | hosted | picture | unreachable)
+  dispatch | unload | hosted | many | picture | unreachable)
     run "$regsvr32" /s "$ocx"
     status=0
     run "$client" "$step" "$ocx" || status=$?

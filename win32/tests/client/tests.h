@@ -12,6 +12,8 @@ int unserved(const std::wstring& ocx);
 int unload(const std::wstring& ocx);
 int dispatch(const std::wstring& ocx);
 int hosted(const std::wstring& ocx);
+// A hundred controls in one thread: their ticks and the host's idle queue.
+int many(const std::wstring& ocx);
 int picture(const std::wstring& ocx);
 // With the host kit registered from the folder kit; and without it.
 int kit(const std::wstring& ocx, const std::wstring& kit);
