@@ -90,8 +90,9 @@ case "$step" in
     status=0
     output="$kit_run/lifetime.out"
     WINEDEBUG=warn+heap run "$client" lifetime "$ocx" "$(windows_path "$kit_run")" >"$output" 2>&1 || status=$?
-    tr -d '\r' <"$output" | grep -v '^\(warn\|err\|fixme\|trace\):' || true
-    if grep -aE '^(warn|err):heap' "$output"; then
+    # The client's lines, then Wine's complaints of the heap ("0024:warn:heap:...") if any.
+    tr -d '\r' <"$output" | grep -avE '^[0-9a-f]+:(fixme|warn|err|trace):' || true
+    if grep -aE '^[0-9a-f]+:(warn|err):heap' "$output"; then
       echo "the heap checks complained"
       status=1
     fi
