@@ -27,9 +27,10 @@ public:
 
 // The panel on Windows: its elements and surface, the memory bitmap that holds the
 // persistent background and the one a paint puts its picture together in, the window the
-// container shows, the timers on it, and the host's three controls as child windows of it. The window exists from the start, so
-// that the outside controls do; until a container places it, it is parked in a hidden
-// window of its own, and it goes back there when the container lets it go.
+// container shows, the timers on it, and the host's three controls as child windows of it.
+// The window exists from the start, so that the outside controls do; until a container
+// places it, it is parked in a hidden window of its own, and it goes back there when the
+// container lets it go.
 class PanelView : private ElementObserver, private SurfaceObserver, private OutsideElements {
 public:
     explicit PanelView(PanelEvents& events);
@@ -92,8 +93,8 @@ private:
     void paint(HDC dc, const RECT& invalid);
     void syncTimer(const ElementModel& timer);
     void invalidate();
-    // Repaints where an element was and where it is now, and nothing else, so that
-    // strokes drawn without persistent drawing stay where no element passes.
+    // Notes where an element was and where it is now for the next repaintChanged, and
+    // nothing else, so that strokes drawn without persistent drawing stay where no element passes.
     void invalidateElement(const ElementModel& element);
     void damage(const RECT& r);
     RECT pixelRect(const ElementModel& element) const;
