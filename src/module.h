@@ -22,6 +22,8 @@ public:
     ScreenMetrics screen;
     IniStore ini;
     ErrorReporterState reporter;
+    // Whether the panel of the running call has been let go (see PanelCall); null outside a call.
+    const bool* callEnded = nullptr;
 
     // The host services, created on first use and kept; a failed creation is tried
     // again at the next use.

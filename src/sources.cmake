@@ -19,6 +19,7 @@ set(SORVANEL_CORE_SOURCES
   panel/element_table.cpp
   panel/footer_keys.cpp
   panel/lifecycle.cpp
+  panel/panel_call.cpp
   panel/placement.cpp
   panel/zeichne_lappen.cpp
   platform/element_model.cpp

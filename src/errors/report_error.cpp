@@ -23,6 +23,7 @@ Failure asFailure(std::exception_ptr caught) {
 }
 
 void Reporting::report(const Failure& f) {
+    if (ended()) return;
     double number = f.number();
     std::string description = f.description();
     std::string source = f.source();

@@ -7,24 +7,25 @@
 #include <utility>
 
 #include "automation/failure.h"
+#include "module.h"
 
 namespace sorvanel {
-
-class Module;
 
 // Turns anything a statement can throw into the failure it stands for.
 Failure asFailure(std::exception_ptr caught);
 
 // The reporting regime of one procedure: each statement runs through it, and a
 // failed statement is reported once under the procedure's name before the next one runs.
+// Once the running call has ended (see PanelCall) it runs and reports nothing more.
 class Reporting {
 public:
     Reporting(Module& module, const char* procedureName) : module_(module), name_(procedureName) {}
     Reporting(const Reporting&) = delete;
     Reporting& operator=(const Reporting&) = delete;
 
-    // Runs one statement; false when it failed (and was reported).
+    // Runs one statement; false when it failed (and was reported) or did not run.
     template <class F> bool statement(F&& body) {
+        if (ended()) return false;
         try {
             std::forward<F>(body)();
             return true;
@@ -36,16 +37,18 @@ public:
 
     // The condition of an if-statement: a failed condition runs the then-branch.
     template <class F> bool condition(F&& test) {
+        if (ended()) return false;
         try {
             return static_cast<bool>(std::forward<F>(test)());
         } catch (...) {
             report(asFailure(std::current_exception()));
-            return true;
+            return !ended();
         }
     }
 
     // The selector of a multi-way selection: a failed selector runs no case.
     template <class F> auto selector(F&& value) -> std::optional<decltype(value())> {
+        if (ended()) return std::nullopt;
         try {
             return std::forward<F>(value)();
         } catch (...) {
@@ -57,6 +60,8 @@ public:
     const char* name() const { return name_; }
 
 private:
+    bool ended() const { return module_.callEnded != nullptr && *module_.callEnded; }
+    // Reports the failure, unless the call ended in the statement that failed.
     void report(const Failure& failure);
 
     Module& module_;

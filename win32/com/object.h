@@ -65,9 +65,31 @@ public:
             references_ = 1;
             static_cast<Derived*>(this)->finalRelease();
             delete static_cast<Derived*>(this);
+        } else if (left == holds_) {
+            static_cast<Derived*>(this)->letGoDuringCall();
         }
         return static_cast<ULONG>(left);
     }
+
+    // Keeps the object whole through a call into it that calls out (to a host, a sink, a
+    // site): when its holders let go of it meanwhile, its final release waits until the
+    // outermost hold ends, as the call returns.
+    class Hold {
+    public:
+        explicit Hold(Object& object) : object_(object) {
+            object_.AddRef();
+            ++object_.holds_;
+        }
+        ~Hold() {
+            --object_.holds_;
+            object_.Release();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        Object& object_;
+    };
 
     // The IUnknown of the object's identity.
     IUnknown* identity() {
@@ -87,9 +109,13 @@ protected:
     virtual ~Object() { ModuleState::objectDestroyed(); }
     // Runs once, before the last reference goes, while the object is whole.
     void finalRelease() {}
+    // Runs when the last reference that is not a hold goes, during a call; the final
+    // release follows when the call returns.
+    void letGoDuringCall() {}
 
 private:
     std::atomic<long> references_{1};
+    long holds_ = 0;  // of the thread the object lives in, as its calls are
 };
 
 // A reference to an interface that releases it at the end of its life.

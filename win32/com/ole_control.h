@@ -18,11 +18,18 @@
 namespace sorvanel::win32::com {
 
 // Face is the control's dual interface, which answers for IDispatch too; More are further
-// interfaces that Derived implements itself.
+// interfaces that Derived implements itself. Every method that calls out of the control (to its
+// site, its sinks, or a hook of Derived that may) holds it, so that a container that lets it go
+// meanwhile ends it as the call returns.
 template <class Derived, class Face, class... More>
 class OleControl : public Object<Derived, Face, IOleObject, IOleInPlaceObject, IOleControl, IViewObject2,
                                  IPersistStreamInit, IProvideClassInfo2, IConnectionPointContainer, More...> {
+    using Base = Object<Derived, Face, IOleObject, IOleInPlaceObject, IOleControl, IViewObject2, IPersistStreamInit,
+                        IProvideClassInfo2, IConnectionPointContainer, More...>;
+
 public:
+    using Hold = typename Base::Hold;
+
     static const auto& interfaces() {
         static constexpr InterfaceEntry table[] = {
             expose<Derived, Face>(),
@@ -59,6 +66,7 @@ public:
     }
     STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
     STDMETHODIMP Close(DWORD) override {
+        Hold hold(*this);
         InPlaceDeactivate();
         return S_OK;
     }
@@ -67,6 +75,7 @@ public:
     STDMETHODIMP InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
     STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT position) override {
+        Hold hold(*this);
         switch (verb) {
             case OLEIVERB_PRIMARY:
             case OLEIVERB_SHOW:
@@ -88,6 +97,7 @@ public:
     STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override {
         if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
         if (size == nullptr) return E_POINTER;
+        Hold hold(*this);
         resize(*size);
         return S_OK;
     }
@@ -119,6 +129,7 @@ public:
     STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
     STDMETHODIMP InPlaceDeactivate() override {
         if (placedWindow() == nullptr) return S_OK;
+        Hold hold(*this);
         leavePlace();
         if (inPlaceSite_) {
             Ref<IOleInPlaceSite> site = inPlaceSite_;
@@ -130,6 +141,7 @@ public:
     STDMETHODIMP UIDeactivate() override { return S_OK; }
     STDMETHODIMP SetObjectRects(LPCRECT position, LPCRECT) override {
         if (position == nullptr) return E_POINTER;
+        Hold hold(*this);
         moveTo(*position);
         return S_OK;
     }
@@ -153,6 +165,7 @@ public:
                       BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
         if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
         if (dc == nullptr || bounds == nullptr) return E_INVALIDARG;
+        Hold hold(*this);
         return draw(dc, RECT{bounds->left, bounds->top, bounds->right, bounds->bottom});
     }
     STDMETHODIMP GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
@@ -228,10 +241,8 @@ protected:
     }
     EventSinks& sinks() { return sinks_; }
     void fire(DISPID id, VARIANT* arguments, UINT count) {
-        // A sink may end this object during the call.
-        this->AddRef();
+        Hold hold(*this);
         sinks_.fire(id, arguments, count);
-        this->Release();
     }
 
     // Goes active in place in the site, or shows itself again where it already is.

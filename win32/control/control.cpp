@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "panel/panel_call.h"
 #include "win32/com/dispatch_arguments.h"
 #include "win32/com/errors.h"
 #include "win32/com/variant.h"
@@ -48,12 +49,6 @@ std::optional<UINT> y2Index(const DISPPARAMS& params) {
 
 }  // namespace
 
-template <class Body>
-HRESULT Control::runPanel(Body&& body) {
-    const PanelBackground::Of background(&processPlatform().background(), view_.surfaceModel());
-    return guarded(std::forward<Body>(body));
-}
-
 Control::Control()
     : ControlBase(CLSID_Sorvanel, DIID___Sorvanel), view_(*this), panel_(processModule(), view_.container()),
       face_(*this) {
@@ -65,14 +60,31 @@ Control::~Control() = default;
 void Control::initialize() {
     if (initialized_) return;
     initialized_ = true;
-    runPanel([&] { panel_.UserControl_Initialize(); });
+    panelCall([&] { panel_.UserControl_Initialize(); });
     view_.startTimers();
 }
 
 void Control::finalRelease() {
     view_.close();
-    if (initialized_) runPanel([&] { panel_.UserControl_Terminate(); });
+    // The teardown runs whole, also where it ends inside a call of another panel that was let go.
+    const bool running = false;
+    PanelCall call(processModule(), running);
+    if (initialized_) guarded([&] { panel_.UserControl_Terminate(); });
     forgetSites();
+}
+
+void Control::letGoDuringCall() { letGo_ = true; }
+
+template <class Body>
+HRESULT Control::panelCall(Body&& body) {
+    Hold hold(*this);
+    PanelCall call(processModule(), letGo_);
+    // The pictures the panel loads meanwhile are its background.
+    const PanelBackground::Of background(&processPlatform().background(), view_.surfaceModel());
+    const HRESULT hr = guarded(body);
+    // One repaint for all the call changed, however many writes it took.
+    view_.repaintChanged();
+    return hr;
 }
 
 // ---- the panel's public methods -------------------------------------------------
@@ -101,11 +113,11 @@ STDMETHODIMP Control::Rahmen(VARIANT* X1, VARIANT* Y1, VARIANT* X2, short* Y2) {
         return DISP_E_TYPEMISMATCH;
     }
     std::int16_t y2 = *Y2;
-    return runPanel([&] { panel_.Rahmen(x1, y1, x2, y2); });
+    return panelCall([&] { panel_.Rahmen(x1, y1, x2, y2); });
 }
 
 STDMETHODIMP Control::ZeichneLappen() {
-    return runPanel([&] { panel_.ZeichneLappen(); });
+    return panelCall([&] { panel_.ZeichneLappen(); });
 }
 
 // ---- IDispatch through the type library -----------------------------------------
@@ -137,6 +149,7 @@ STDMETHODIMP Control::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCI
 STDMETHODIMP Control::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                              EXCEPINFO* exception, UINT* argError) {
     if (!IsEqualIID(iid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+    Hold hold(*this);
     const HRESULT readable = com::readableArguments(params, argError);
     if (FAILED(readable)) return readable;
     ITypeInfo* type = interfaceTypeInfo();
@@ -236,7 +249,7 @@ void Control::showPanel() {
     ShowWindow(view_.window(), SW_SHOWNA);
     if (shown_) return;
     shown_ = true;
-    runPanel([&] { panel_.UserControl_Show(); });
+    panelCall([&] { panel_.UserControl_Show(); });
 }
 
 HWND Control::placedWindow() const { return view_.placed() ? view_.window() : nullptr; }
@@ -264,7 +277,7 @@ void Control::containerResized(float widthTwips, float heightTwips) {
     if (resizing_ || !initialized_) return;
     resizing_ = true;
     view_.surfaceModel().resizeTo(widthTwips, heightTwips);
-    runPanel([&] { panel_.UserControl_Resize(); });
+    panelCall([&] { panel_.UserControl_Resize(); });
     resizing_ = false;
 }
 
@@ -282,28 +295,21 @@ void Control::panelResized() {
 }
 
 void Control::timerTick(ElementName timer) {
-    // The tick may end in anything the panel does; the control stays alive through it.
-    AddRef();
-    runPanel([&] {
+    panelCall([&] {
         if (timer == ElementName::TimerLappen) {
             panel_.TimerLappen_Timer();
         } else {
             panel_.Timer_Timer();
         }
     });
-    Release();
 }
 
 void Control::keyDown(std::int16_t& key) {
-    AddRef();
-    runPanel([&] { panel_.Fußzeile_TasteMouseDown(key); });
-    Release();
+    panelCall([&] { panel_.Fußzeile_TasteMouseDown(key); });
 }
 
 void Control::keyUp(std::int16_t& key) {
-    AddRef();
-    runPanel([&] { panel_.Fußzeile_TasteMouseUP(key); });
-    Release();
+    panelCall([&] { panel_.Fußzeile_TasteMouseUP(key); });
 }
 
 // ---- drawing and class information ---------------------------------------------------

@@ -18,13 +18,17 @@ using ControlBase = com::OleControl<Control, _Sorvanel, IOleInPlaceActiveObject>
 // The control Sorvanel as its containers see it: an ActiveX control whose window,
 // drawing and timers are the panel's, and whose dispatch interface _Sorvanel runs
 // the panel's public methods. The panel raises no events: sinks are only kept until
-// they are unadvised.
+// they are unadvised. Every call that runs the panel's code (a method, an event, a tick,
+// a key) holds the control: a container that lets it go from a callback of the call (a
+// report, a host function, a site's notification) ends it as the call returns, and the rest
+// of the call's statements do nothing.
 class Control final : public ControlBase, private PanelEvents {
 public:
     Control();
     // Runs the panel's start-up; the class factory calls it once the object is whole.
     void initialize();
     void finalRelease();
+    void letGoDuringCall();
 
     // IDispatch
     STDMETHODIMP GetTypeInfoCount(UINT* count) override;
@@ -51,9 +55,9 @@ public:
     ~Control() override;
 
 private:
-    // Runs one of the panel's procedures, trapped, with the pictures it loads this panel's background.
+    // Runs body, a call of the panel's from outside it, in the panel's call.
     template <class Body>
-    HRESULT runPanel(Body&& body);
+    HRESULT panelCall(Body&& body);
     HRESULT invokeWithY2Value(ITypeInfo* type, DISPID id, WORD flags, const DISPPARAMS& params, UINT y2,
                               VARIANT* result, EXCEPINFO* exception, UINT* argError);
 
@@ -100,6 +104,7 @@ private:
     bool shown_ = false;
     bool initialized_ = false;
     bool resizing_ = false;
+    bool letGo_ = false;  // by the container, during a call of the panel's
 };
 
 }  // namespace sorvanel::win32

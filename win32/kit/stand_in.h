@@ -117,6 +117,9 @@ private:
     }
 
     LRESULT handle(HWND w, UINT message, WPARAM wp, LPARAM lp) override {
+        // A message may raise events whose sinks end the control (its container lets it go):
+        // it stays whole until the message is handled.
+        typename StandIn::Hold hold(*this);
         if (message == WM_ERASEBKGND) return 1;
         if (message == WM_PAINT) {
             PAINTSTRUCT ps;

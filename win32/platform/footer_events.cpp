@@ -69,14 +69,13 @@ STDMETHODIMP FooterEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* par
         target = &value;
     }
     std::int16_t key = *target;
-    // The panel may end anything during the call; the sink stays alive through it.
-    AddRef();
+    // The panel may end anything during the call, the sink too.
+    Hold hold(*this);
     if (id == down_) {
         keys_->keyDown(key);
     } else {
         keys_->keyUp(key);
     }
-    Release();
     *target = key;
     return S_OK;
 }

@@ -8,6 +8,7 @@
 #include "win32/com/module_state.h"
 #include "win32/com/text.h"
 #include "win32/platform/artwork.h"
+#include "win32/platform/memory_canvas.h"
 #include "win32/platform/win32_platform.h"
 
 namespace sorvanel::win32 {
@@ -45,26 +46,6 @@ void registerWindowClass() {
     classRegistered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// A top-down 32-bit DIB section selected into a memory DC of its own.
-HBITMAP createBitmap(HDC dc, SIZE size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx > 0 ? size.cx : 1;
-    info.bmiHeader.biHeight = -(size.cy > 0 ? size.cy : 1);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
-void fill(HDC dc, SIZE size, Color colour) {
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour));
-    RECT r{0, 0, size.cx, size.cy};
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 }  // namespace
 
 void unregisterWindowClass() {
@@ -75,20 +56,16 @@ void unregisterWindowClass() {
 PanelView::PanelView(PanelEvents& events)
     : events_(events), twipsPerPixelX_(screenTwipsPerPixel(true)), twipsPerPixelY_(screenTwipsPerPixel(false)),
       elements_(this, this, this) {
-    memoryDc_ = CreateCompatibleDC(nullptr);
     shownSize_ = pixelSize();
-    growBitmap(shownSize_);
+    growBitmaps(shownSize_);
     createWindow();
     createOutsideControls();
 }
 
 PanelView::~PanelView() {
     close();
-    if (memoryDc_) {
-        SelectObject(memoryDc_, originalBitmap_);
-        DeleteDC(memoryDc_);
-    }
-    if (memoryBitmap_) DeleteObject(memoryBitmap_);
+    DeleteObject(damage_);
+    DeleteObject(piece_);
 }
 
 Dispatch& PanelView::element(ElementModel& model) {
@@ -108,34 +85,16 @@ SIZEL PanelView::himetricSize() const {
             static_cast<LONG>(std::lround(surface().currentHeight() * 2540.0 / 1440.0))};
 }
 
-void PanelView::growBitmap(SIZE wanted) {
-    // The bitmap only grows: a container that shrinks the panel for a moment, before the
-    // panel restores its size, must not cut off what was drawn persistently.
-    const SIZE size{std::max(wanted.cx, bitmapSize_.cx), std::max(wanted.cy, bitmapSize_.cy)};
-    if (size.cx == bitmapSize_.cx && size.cy == bitmapSize_.cy && memoryBitmap_) return;
-    HBITMAP bitmap = createBitmap(memoryDc_, size);
-    if (bitmap == nullptr) throw failure(err::OutOfMemory);
-    HDC dc = CreateCompatibleDC(memoryDc_);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    fill(dc, size, surface().backColor());
-    // What was drawn persistently stays where it was.
-    if (memoryBitmap_) BitBlt(dc, 0, 0, bitmapSize_.cx, bitmapSize_.cy, memoryDc_, 0, 0, SRCCOPY);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    HGDIOBJ previous = SelectObject(memoryDc_, bitmap);
-    if (memoryBitmap_) {
-        DeleteObject(memoryBitmap_);
-    } else {
-        originalBitmap_ = previous;
-    }
-    memoryBitmap_ = bitmap;
-    bitmapSize_ = size;
+void PanelView::growBitmaps(SIZE wanted) {
+    const auto colour = static_cast<COLORREF>(surface().backColor());
+    if (!background_.grow(wanted, colour) || !frame_.grow(wanted, colour)) throw failure(err::OutOfMemory);
 }
 
 void PanelView::repaintBackground() {
-    fill(memoryDc_, bitmapSize_, surface().backColor());
-    if (auto* picture = dynamic_cast<const Win32Picture*>(surface().picture().get())) picture->draw(memoryDc_, 0, 0);
-    for (const Stroke& stroke : surface().persistentStrokes()) drawStroke(memoryDc_, stroke);
+    HDC dc = background_.dc();
+    fill(dc, background_.size(), static_cast<COLORREF>(surface().backColor()));
+    if (auto* picture = dynamic_cast<const Win32Picture*>(surface().picture().get())) picture->draw(dc, 0, 0);
+    for (const Stroke& stroke : surface().persistentStrokes()) drawStroke(dc, stroke);
 }
 
 void PanelView::drawStroke(HDC dc, const Stroke& s) const {
@@ -162,12 +121,14 @@ RECT PanelView::pixelRect(const ElementModel& e) const {
     return RECT{r.left, r.top, r.right, r.bottom};
 }
 
-void PanelView::drawElements(HDC dc) const {
+void PanelView::drawElements(HDC dc, const RECT& area) const {
     // Bubbles first, the cloth over them, the countdown over everything.
     for (ElementName layer : {ElementName::SauberBlasen, ElementName::Lappen, ElementName::Countdown}) {
         for (const auto& e : elements_) {
             if (isOutsideControl(e->kind()) || e->id().name != layer || !e->visible()) continue;
             const RECT r = pixelRect(*e);
+            // Each drawing stays inside its rectangle: one wholly outside the area cannot show.
+            if (r.left > area.right || r.right < area.left || r.top > area.bottom || r.bottom < area.top) continue;
             if (e->kind() == ElementKind::Image) {
                 drawArtwork(dc, e->settings().picture, r);
             } else if (e->kind() == ElementKind::Label) {
@@ -194,25 +155,39 @@ void PanelView::drawElements(HDC dc) const {
     }
 }
 
-void PanelView::render(HDC dc, const RECT& bounds, bool withOutsideControls) {
-    const SIZE size = pixelSize();
-    HDC frame = CreateCompatibleDC(memoryDc_);
-    HBITMAP bitmap = createBitmap(memoryDc_, size);
-    HGDIOBJ old = SelectObject(frame, bitmap);
-    BitBlt(frame, 0, 0, size.cx, size.cy, memoryDc_, 0, 0, SRCCOPY);
-    drawElements(frame);
+void PanelView::compose(const RECT& area, bool withOutsideControls) {
+    HDC frame = frame_.dc();
+    BitBlt(frame, area.left, area.top, area.right - area.left, area.bottom - area.top, background_.dc(), area.left,
+           area.top, SRCCOPY);
+    // Drawn from the DC's first state each time, and nothing outside the area changes.
+    const int saved = SaveDC(frame);
+    IntersectClipRect(frame, area.left, area.top, area.right, area.bottom);
+    drawElements(frame, area);
     if (withOutsideControls)
         for (const auto& control : outside_) control->draw(frame);
+    RestoreDC(frame, saved);
+}
+
+void PanelView::render(HDC dc, const RECT& bounds, bool withOutsideControls) {
+    const SIZE size = pixelSize();
+    compose(RECT{0, 0, size.cx, size.cy}, withOutsideControls);
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     if (width == size.cx && height == size.cy) {
-        BitBlt(dc, bounds.left, bounds.top, width, height, frame, 0, 0, SRCCOPY);
+        BitBlt(dc, bounds.left, bounds.top, width, height, frame_.dc(), 0, 0, SRCCOPY);
     } else {
         SetStretchBltMode(dc, HALFTONE);
-        StretchBlt(dc, bounds.left, bounds.top, width, height, frame, 0, 0, size.cx, size.cy, SRCCOPY);
+        StretchBlt(dc, bounds.left, bounds.top, width, height, frame_.dc(), 0, 0, size.cx, size.cy, SRCCOPY);
     }
-    SelectObject(frame, old);
-    DeleteObject(bitmap);
-    DeleteDC(frame);
+}
+
+void PanelView::paint(HDC dc, const RECT& invalid) {
+    const SIZE size = pixelSize();
+    const RECT panel{0, 0, size.cx, size.cy};
+    RECT area{};
+    if (!IntersectRect(&area, &invalid, &panel)) return;
+    compose(area);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame_.dc(), area.left, area.top,
+           SRCCOPY);
 }
 
 void PanelView::afterPut(ElementModel& element, Member member, int, const Variant&) {
@@ -225,16 +200,33 @@ void PanelView::afterPut(ElementModel& element, Member member, int, const Varian
 
 void PanelView::invalidateElement(const ElementModel& element) {
     RECT& shown = shownRects_[*ElementSet::slot(element.id())];
-    if (window_ && !IsRectEmpty(&shown)) InvalidateRect(window_, &shown, FALSE);
+    damage(shown);
     shown = element.visible() ? pixelRect(element) : RECT{0, 0, 0, 0};
-    if (window_ && !IsRectEmpty(&shown)) InvalidateRect(window_, &shown, FALSE);
+    damage(shown);
+}
+
+void PanelView::damage(const RECT& r) {
+    if (IsRectEmpty(&r)) return;
+    if (!damaged_) {
+        SetRectRgn(damage_, r.left, r.top, r.right, r.bottom);
+        damaged_ = true;
+        return;
+    }
+    SetRectRgn(piece_, r.left, r.top, r.right, r.bottom);
+    CombineRgn(damage_, damage_, piece_, RGN_OR);
+}
+
+void PanelView::repaintChanged() {
+    if (!damaged_) return;
+    damaged_ = false;
+    if (window_) InvalidateRgn(window_, damage_, FALSE);
 }
 
 void PanelView::afterSize(SurfaceModel&, SurfaceOp) {
     const SIZE size = pixelSize();
     if (size.cx == shownSize_.cx && size.cy == shownSize_.cy) return;
     shownSize_ = size;
-    growBitmap(size);
+    growBitmaps(size);
     if (window_) SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     events_.panelResized();
 }
@@ -246,7 +238,7 @@ void PanelView::afterPicture(SurfaceModel&) {
 
 void PanelView::afterStroke(SurfaceModel&, const Stroke& stroke) {
     if (stroke.persistent) {
-        drawStroke(memoryDc_, stroke);
+        drawStroke(background_.dc(), stroke);
         invalidate();
     } else if (window_) {
         // Not kept: the next repaint shows the persistent background again.
@@ -370,8 +362,7 @@ LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window_, &ps);
-            const SIZE size = pixelSize();
-            render(dc, RECT{0, 0, size.cx, size.cy});
+            paint(dc, ps.rcPaint);
             EndPaint(window_, &ps);
             return 0;
         }
@@ -381,8 +372,9 @@ LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
         case WM_TIMER:
-            if (w == AnimationTimerId) events_.timerTick(ElementName::TimerLappen);
-            if (w == CountdownTimerId) events_.timerTick(ElementName::Timer);
+            // The tick may end the control and this view with it: nothing of them is used after it.
+            if (w == AnimationTimerId || w == CountdownTimerId)
+                events_.timerTick(w == AnimationTimerId ? ElementName::TimerLappen : ElementName::Timer);
             return 0;
         default: return DefWindowProcW(window_, message, w, l);
     }

@@ -10,6 +10,7 @@
 #include "platform/element_model.h"
 #include "platform/element_set.h"
 #include "win32/platform/footer_events.h"
+#include "win32/platform/memory_canvas.h"
 #include "win32/platform/outside_control.h"
 #include "platform/surface_model.h"
 
@@ -25,10 +26,11 @@ public:
 };
 
 // The panel on Windows: its elements and surface, the memory bitmap that holds the
-// persistent background, the window the container shows, the timers on it, and the
-// host's three controls as child windows of it. The window exists from the start, so
-// that the outside controls do; until a container places it, it is parked in a hidden
-// window of its own, and it goes back there when the container lets it go.
+// persistent background and the one a paint puts its picture together in, the window the
+// container shows, the timers on it, and the host's three controls as child windows of it.
+// The window exists from the start, so that the outside controls do; until a container
+// places it, it is parked in a hidden window of its own, and it goes back there when the
+// container lets it go.
 class PanelView : private ElementObserver, private SurfaceObserver, private OutsideElements {
 public:
     explicit PanelView(PanelEvents& events);
@@ -62,6 +64,9 @@ public:
     // Draws what the panel shows, scaled into bounds; the outside controls too when asked,
     // for a picture of the whole panel (on the screen their own windows show them).
     void render(HDC dc, const RECT& bounds, bool withOutsideControls = false);
+    // Asks the window for one repaint of where the elements changed since the last call, once a
+    // call into the panel has made its changes: where each was and where it is now.
+    void repaintChanged();
 
 private:
     // ElementObserver
@@ -76,15 +81,22 @@ private:
     const SurfaceModel& surface() const { return elements_.surfaceModel(); }
     void createWindow();
     void createOutsideControls();
-    void growBitmap(SIZE wanted);
+    void growBitmaps(SIZE wanted);
     void repaintBackground();
     void drawStroke(HDC dc, const Stroke& stroke) const;
-    void drawElements(HDC dc) const;
+    // The elements that reach into area, in their layers.
+    void drawElements(HDC dc, const RECT& area) const;
+    // Puts what the panel shows within area together in the frame: the background and the
+    // elements over it, the outside controls too when asked.
+    void compose(const RECT& area, bool withOutsideControls = false);
+    // A paint of the window: only what is invalid is put together and copied.
+    void paint(HDC dc, const RECT& invalid);
     void syncTimer(const ElementModel& timer);
     void invalidate();
-    // Repaints where an element was and where it is now, and nothing else, so that
-    // strokes drawn without persistent drawing stay where no element passes.
+    // Notes where an element was and where it is now for the next repaintChanged, and
+    // nothing else, so that strokes drawn without persistent drawing stay where no element passes.
     void invalidateElement(const ElementModel& element);
+    void damage(const RECT& r);
     RECT pixelRect(const ElementModel& element) const;
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -100,12 +112,13 @@ private:
     HWND window_ = nullptr;
     bool placed_ = false;
     bool timersRunning_ = false;
-    HDC memoryDc_ = nullptr;
-    HBITMAP memoryBitmap_ = nullptr;
-    HGDIOBJ originalBitmap_ = nullptr;
-    SIZE bitmapSize_{0, 0};
+    MemoryCanvas background_;
+    MemoryCanvas frame_;
     SIZE shownSize_{0, 0};
     std::array<RECT, ElementSet::Size> shownRects_{};  // by the element's slot, where it was last drawn; empty when hidden
+    HRGN damage_ = CreateRectRgn(0, 0, 0, 0);  // what repaintChanged will ask for, when damaged_
+    HRGN piece_ = CreateRectRgn(0, 0, 0, 0);
+    bool damaged_ = false;
 };
 
 // Removes the panel's window class when the module is unloaded.

@@ -64,7 +64,7 @@ case "$step" in
     run "$regsvr32" /s /u "$ocx"
     run "$client" unregistered "$ocx"
     ;;
-  dispatch | unload | hosted | picture | unreachable)
+  dispatch | unload | hosted | many | picture | unreachable)
     run "$regsvr32" /s "$ocx"
     status=0
     run "$client" "$step" "$ocx" || status=$?
@@ -77,6 +77,25 @@ case "$step" in
     run "$regsvr32" /s "$kit"
     status=0
     run "$client" kit "$ocx" "$(windows_path "$kit_run")" || status=$?
+    run "$regsvr32" /s /u "$kit"
+    run "$regsvr32" /s /u "$ocx"
+    exit $status
+    ;;
+  lifetime)
+    # With Wine's heap checking, which fills freed blocks: a use after the release shows as a
+    # crash or as the heap's complaint, which fails the step.
+    fresh_kit
+    run "$regsvr32" /s "$ocx"
+    run "$regsvr32" /s "$kit"
+    status=0
+    output="$kit_run/lifetime.out"
+    WINEDEBUG=warn+heap run "$client" lifetime "$ocx" "$(windows_path "$kit_run")" >"$output" 2>&1 || status=$?
+    # The client's lines, then Wine's complaints of the heap ("0024:warn:heap:...") if any.
+    tr -d '\r' <"$output" | grep -avE '^[0-9a-f]+:(fixme|warn|err|trace):' || true
+    if grep -aE '^[0-9a-f]+:(warn|err):heap' "$output"; then
+      echo "the heap checks complained"
+      status=1
+    fi
     run "$regsvr32" /s /u "$kit"
     run "$regsvr32" /s /u "$ocx"
     exit $status

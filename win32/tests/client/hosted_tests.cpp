@@ -187,6 +187,12 @@ int hosted(const std::wstring&) {
     const Frame later = drawControl(control, 1024, 768);
     const int moved = differingPixels(running, later);
     check(moved > 0, "the cloth goes on moving (" + std::to_string(moved) + " pixels)");
+    if (panel) {
+        // Each paint puts together only what the ticks changed: what it leaves is the whole picture.
+        const int stale = differingPixels(screenOf(panel, 1024, 768), drawControl(control, 1024, 768));
+        check(stale == 0, "the window shows what IViewObject::Draw draws after the ticks' paints (" +
+                              std::to_string(stale) + " pixels differ)");
+    }
     check(rowIs(later, 111, 0, 1023, BackColour) || rowIs(later, 686, 0, 1023, BackColour),
           "the background stays as start-up painted it");
 

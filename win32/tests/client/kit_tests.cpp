@@ -20,6 +20,7 @@
 #include "win32/com/guids.h"
 #include "win32/tests/client/container.h"
 #include "win32/tests/client/frame.h"
+#include "win32/tests/client/kit_fixture.h"
 #include "host_h.h"
 #include "win32/tests/client/test_host.h"
 #include "win32/tests/client/tests.h"
@@ -41,25 +42,7 @@ void writeParameters(int resolution, bool arabic) {
     CloseHandle(file);
 }
 
-// The kit's record, one entry a line.
-std::vector<std::wstring> record() {
-    std::vector<std::wstring> lines;
-    HANDLE file = CreateFileW((kitFolder + L"\\SorvanelKit.log").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return lines;
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
+std::vector<std::wstring> record() { return kitRecord(kitFolder); }
 
 const std::wstring Bar = L"Fu\u00dfzeile ";
 
@@ -81,42 +64,6 @@ std::size_t count(const std::vector<std::wstring>& lines, const std::wstring& li
     std::size_t n = 0;
     for (const auto& l : lines) n += l == line;
     return n;
-}
-
-// Runs the message loop until done says so, at most ten seconds.
-template <class Done>
-bool pumpUntil(Done done) {
-    const ULONGLONG end = GetTickCount64() + 10000;
-    while (!done()) {
-        if (GetTickCount64() > end) return false;
-        pumpMessages(20);
-    }
-    return true;
-}
-
-struct KitWindows {
-    HWND header = nullptr, footer = nullptr, label = nullptr;
-};
-
-BOOL CALLBACK collectKitWindow(HWND window, LPARAM data) {
-    auto* found = reinterpret_cast<KitWindows*>(data);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    const std::wstring cls = name;
-    if (cls == L"SorvanelKitHeader") found->header = window;
-    if (cls == L"SorvanelKitFooter") found->footer = window;
-    if (cls == L"SorvanelKitLabel") found->label = window;
-    return TRUE;
-}
-
-// A kit control's dispatch interface: the control its host window (the kit window's parent) holds.
-IDispatch* dispatchOf(HWND kitWindow) {
-    IDispatch* dispatch = nullptr;
-    if (IUnknown* control = kitWindow ? hostedControl(GetParent(kitWindow)) : nullptr) {
-        control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-        control->Release();
-    }
-    return dispatch;
 }
 
 // A property read by name, as text; an indexed one takes the key as a byte.
@@ -184,14 +131,6 @@ void writeBitmapFile(const std::wstring& path, int width, int height, bool runs)
     if (palette) WriteFile(h, colours.data(), palette, &written, nullptr);
     WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &written, nullptr);
     CloseHandle(h);
-}
-
-// Presses or lets go of a key of the kit's bar with the mouse, in the middle of the key.
-void mouse(HWND bar, int key, bool down) {
-    RECT r{};
-    GetClientRect(bar, &r);
-    SendMessageW(bar, down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0,
-                 MAKELPARAM((2 * key - 1) * r.right / 22, r.bottom / 2));
 }
 
 std::string shown(const RECT& r) {
@@ -683,8 +622,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         Placed placed = place(c.width, c.height);
         if (!placed) continue;
         const std::string at = std::to_string(c.width) + " x " + std::to_string(c.height);
-        KitWindows found;
-        if (placed.panel) EnumChildWindows(placed.panel, collectKitWindow, reinterpret_cast<LPARAM>(&found));
+        const KitWindows found = kitWindowsIn(placed.panel);
         check(found.header && found.footer && found.label, "the kit's three controls are in the panel at " + at);
         if (!found.header || !found.footer || !found.label) {
             remove(placed);

@@ -26,8 +26,10 @@ int wmain(int argc, wchar_t** argv) {
     else if (command == L"unload") status = wine_test::unload(ocx);
     else if (command == L"dispatch") status = wine_test::dispatch(ocx);
     else if (command == L"hosted") status = wine_test::hosted(ocx);
+    else if (command == L"many") status = wine_test::many(ocx);
     else if (command == L"picture") status = wine_test::picture(ocx);
     else if (command == L"kit" && argc == 4) status = wine_test::kit(ocx, argv[3]);
+    else if (command == L"lifetime" && argc == 4) status = wine_test::lifetime(ocx, argv[3]);
     else if (command == L"absent") status = wine_test::absent(ocx);
     else if (command == L"unreachable") status = wine_test::unreachable(ocx);
     else std::fprintf(stderr, "unknown command\n");

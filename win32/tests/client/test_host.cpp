@@ -142,7 +142,7 @@ public:
     STDMETHODIMP ExecuteFunction(long number) override {
         hostLog().calls.push_back(L"ExecuteFunction " + std::to_wstring(number));
         hostLog().executed.push_back(number);
-        return S_OK;
+        return hostSetup().duringExecute ? hostSetup().duringExecute(number) : S_OK;
     }
     STDMETHODIMP FunctionEnabled(long, VARIANT_BOOL*) override { return E_NOTIMPL; }
     STDMETHODIMP FunctionText(long, BSTR*) override { return E_NOTIMPL; }
@@ -150,6 +150,7 @@ public:
     STDMETHODIMP LanguageCode(long*) override { return E_NOTIMPL; }
     STDMETHODIMP ResolveFileName(BSTR name, BSTR* full) override {
         hostLog().calls.push_back(L"ResolveFileName " + std::wstring(name));
+        if (hostSetup().refuseFileNames) return E_FAIL;
         *full = SysAllocString((hostSetup().fileRoot + name).c_str());
         return S_OK;
     }
@@ -206,6 +207,7 @@ public:
         VariantChangeType(&b, const_cast<VARIANT*>(&a[0]), 0, VT_BOOL);
         r.firstReport = V_VT(&b) == VT_BOOL && V_BOOL(&b) == VARIANT_TRUE;
         hostLog().reports.push_back(r);
+        if (hostSetup().duringReport) hostSetup().duringReport();
         return S_OK;
     }
 };

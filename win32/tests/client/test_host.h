@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct HostLog {
 struct HostSetup {
     std::map<std::wstring, std::wstring> parameters;  // values arrive as text; missing ones as Empty
     std::wstring fileRoot = L"C:\\sorvanel-host\\";   // ResolveFileName prefixes names with it
+    bool refuseFileNames = false;                     // ResolveFileName fails with E_FAIL
+    // What the host does inside the control's calls, where set: in ErrMessage once the report is
+    // kept, in ExecuteFunction once it is logged (its answer is the call's).
+    std::function<void()> duringReport;
+    std::function<HRESULT(long)> duringExecute;
 };
 
 HostLog& hostLog();
