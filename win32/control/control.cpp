@@ -81,9 +81,9 @@ HRESULT Control::panelCall(Body&& body) {
     PanelCall call(processModule(), letGo_);
     // The pictures the panel loads meanwhile are its background.
     const PanelBackground::Of background(&processPlatform().background(), view_.surfaceModel());
-    const HRESULT hr = guarded(body);
+    HRESULT hr = S_OK;
     // One repaint for all the call changed, however many writes it took.
-    view_.repaintChanged();
+    view_.run([&] { hr = guarded(body); });
     return hr;
 }
 

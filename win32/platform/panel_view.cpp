@@ -18,6 +18,8 @@ namespace {
 constexpr const wchar_t* WindowClass = L"SorvanelPanel";
 constexpr UINT_PTR AnimationTimerId = 1;
 constexpr UINT_PTR CountdownTimerId = 2;
+// A change made outside a call into the panel asks for its repaint from the window's own queue.
+constexpr UINT RefreshMessage = WM_APP + 1;
 
 UINT_PTR timerIdOf(ElementName name) {
     return name == ElementName::TimerLappen ? AnimationTimerId : CountdownTimerId;
@@ -55,9 +57,8 @@ void unregisterWindowClass() {
 
 PanelView::PanelView(PanelEvents& events)
     : events_(events), twipsPerPixelX_(screenTwipsPerPixel(true)), twipsPerPixelY_(screenTwipsPerPixel(false)),
-      elements_(this, this, this) {
-    shownSize_ = pixelSize();
-    growBitmaps(shownSize_);
+      scene_(*this, twipsPerPixelX_, twipsPerPixelY_, this) {
+    growBitmaps(pixelSize());
     createWindow();
     createOutsideControls();
 }
@@ -76,7 +77,8 @@ Dispatch& PanelView::element(ElementModel& model) {
 }
 
 SIZE PanelView::pixelSize() const {
-    return {pixelEdge(surface().currentWidth(), twipsPerPixelX_), pixelEdge(surface().currentHeight(), twipsPerPixelY_)};
+    const PixelSize size = scene_.size();
+    return {size.width, size.height};
 }
 
 SIZEL PanelView::himetricSize() const {
@@ -94,12 +96,11 @@ void PanelView::repaintBackground() {
     HDC dc = background_.dc();
     fill(dc, background_.size(), static_cast<COLORREF>(surface().backColor()));
     if (auto* picture = dynamic_cast<const Win32Picture*>(surface().picture().get())) picture->draw(dc, 0, 0);
-    for (const Stroke& stroke : surface().persistentStrokes()) drawStroke(dc, stroke);
+    for (const PixelStroke& stroke : scene_.persistentStrokes()) drawStroke(dc, stroke);
 }
 
-void PanelView::drawStroke(HDC dc, const Stroke& s) const {
-    const int x1 = pixelEdge(s.x1, twipsPerPixelX_), y1 = pixelEdge(s.y1, twipsPerPixelY_);
-    const int x2 = pixelEdge(s.x2, twipsPerPixelX_), y2 = pixelEdge(s.y2, twipsPerPixelY_);
+void PanelView::drawStroke(HDC dc, const PixelStroke& s) {
+    const int x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
     HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(s.color));
     HGDIOBJ oldPen = SelectObject(dc, pen);
     if (s.kind == Stroke::Kind::Line) {
@@ -116,42 +117,34 @@ void PanelView::drawStroke(HDC dc, const Stroke& s) const {
     DeleteObject(pen);
 }
 
-RECT PanelView::pixelRect(const ElementModel& e) const {
-    const PixelRect r = sorvanel::pixelRect(e.left(), e.top(), e.width(), e.height(), twipsPerPixelX_, twipsPerPixelY_);
-    return RECT{r.left, r.top, r.right, r.bottom};
-}
-
 void PanelView::drawElements(HDC dc, const RECT& area) const {
-    // Bubbles first, the cloth over them, the countdown over everything.
-    for (ElementName layer : {ElementName::SauberBlasen, ElementName::Lappen, ElementName::Countdown}) {
-        for (const auto& e : elements_) {
-            if (isOutsideControl(e->kind()) || e->id().name != layer || !e->visible()) continue;
-            const RECT r = pixelRect(*e);
-            // Each drawing stays inside its rectangle: one wholly outside the area cannot show.
-            if (r.left > area.right || r.right < area.left || r.top > area.bottom || r.bottom < area.top) continue;
-            if (e->kind() == ElementKind::Image) {
-                drawArtwork(dc, e->settings().picture, r);
-            } else if (e->kind() == ElementKind::Label) {
-                const int height = static_cast<int>(std::lround(e->fontSize() * 20.0 / twipsPerPixelY_));
-                HFONT font = CreateFontW(-height, 0, 0, 0, e->fontBold() ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                         ANTIALIASED_QUALITY, DEFAULT_PITCH, widen(e->fontName()).c_str());
-                HGDIOBJ oldFont = SelectObject(dc, font);
-                if (e->settings().transparent) {
-                    SetBkMode(dc, TRANSPARENT);
-                } else {
-                    SetBkMode(dc, OPAQUE);
-                    SetBkColor(dc, static_cast<COLORREF>(e->settings().backColor));
-                }
-                SetTextColor(dc, static_cast<COLORREF>(e->settings().foreColor));
-                const UINT align = e->alignment() == 1 ? DT_RIGHT : e->alignment() == 2 ? DT_CENTER : DT_LEFT;
-                RECT box = r;
-                const std::wstring caption = widen(e->caption());
-                DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, align | DT_WORDBREAK);
-                SelectObject(dc, oldFont);
-                DeleteObject(font);
-            }
+    for (const DrawnElement& d : scene_.drawn()) {
+        if (!d.visible()) continue;
+        const RECT r{d.rect().left, d.rect().top, d.rect().right, d.rect().bottom};
+        // Each drawing stays inside its rectangle: one wholly outside the area cannot show.
+        if (r.left > area.right || r.right < area.left || r.top > area.bottom || r.bottom < area.top) continue;
+        if (!d.isLabel()) {
+            drawArtwork(dc, d.picture(), r);
+            continue;
         }
+        const FontSpec spec = d.font();
+        HFONT font = CreateFontW(-spec.pixels, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                 DEFAULT_PITCH, widen(spec.family).c_str());
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        if (d.transparent()) {
+            SetBkMode(dc, TRANSPARENT);
+        } else {
+            SetBkMode(dc, OPAQUE);
+            SetBkColor(dc, static_cast<COLORREF>(d.backColor()));
+        }
+        SetTextColor(dc, static_cast<COLORREF>(d.foreColor()));
+        const UINT align = d.align() == TextAlign::Right ? DT_RIGHT : d.align() == TextAlign::Centre ? DT_CENTER : DT_LEFT;
+        RECT box = r;
+        const std::wstring caption = widen(d.text());
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box, align | DT_WORDBREAK);
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
     }
 }
 
@@ -184,29 +177,19 @@ void PanelView::paint(HDC dc, const RECT& invalid) {
     const SIZE size = pixelSize();
     const RECT panel{0, 0, size.cx, size.cy};
     RECT area{};
-    if (!IntersectRect(&area, &invalid, &panel)) return;
-    compose(area);
-    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame_.dc(), area.left, area.top,
-           SRCCOPY);
-}
-
-void PanelView::afterPut(ElementModel& element, Member member, int, const Variant&) {
-    if (element.kind() == ElementKind::Timer) {
-        if (member == Member::Enabled || member == Member::Interval) syncTimer(element);
-        return;
+    if (IntersectRect(&area, &invalid, &panel)) {
+        compose(area);
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, frame_.dc(), area.left,
+               area.top, SRCCOPY);
     }
-    invalidateElement(element);
+    // Drawing made while persistent drawing was off lies over what is there until that place
+    // is repainted.
+    for (const PixelStroke& s : transient_) drawStroke(dc, s);
+    transient_.clear();
 }
 
-void PanelView::invalidateElement(const ElementModel& element) {
-    RECT& shown = shownRects_[*ElementSet::slot(element.id())];
-    damage(shown);
-    shown = element.visible() ? pixelRect(element) : RECT{0, 0, 0, 0};
-    damage(shown);
-}
-
-void PanelView::damage(const RECT& r) {
-    if (IsRectEmpty(&r)) return;
+void PanelView::invalidate(const PixelRect& r) {
+    if (r.width() <= 0 || r.height() <= 0) return;
     if (!damaged_) {
         SetRectRgn(damage_, r.left, r.top, r.right, r.bottom);
         damaged_ = true;
@@ -222,44 +205,38 @@ void PanelView::repaintChanged() {
     if (window_) InvalidateRgn(window_, damage_, FALSE);
 }
 
-void PanelView::afterSize(SurfaceModel&, SurfaceOp) {
+void PanelView::refreshWanted() {
+    if (window_) PostMessageW(window_, RefreshMessage, 0, 0);
+}
+
+void PanelView::resized(PixelSize) {
     const SIZE size = pixelSize();
-    if (size.cx == shownSize_.cx && size.cy == shownSize_.cy) return;
-    shownSize_ = size;
     growBitmaps(size);
     if (window_) SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     events_.panelResized();
 }
 
-void PanelView::afterPicture(SurfaceModel&) {
-    repaintBackground();
-    invalidate();
-}
-
-void PanelView::afterStroke(SurfaceModel&, const Stroke& stroke) {
-    if (stroke.persistent) {
+void PanelView::stroked(const PixelStroke& stroke, bool persistent) {
+    if (persistent) {
         drawStroke(background_.dc(), stroke);
-        invalidate();
-    } else if (window_) {
-        // Not kept: the next repaint shows the persistent background again.
-        HDC dc = GetDC(window_);
-        drawStroke(dc, stroke);
-        ReleaseDC(window_, dc);
+        return;
     }
+    // On the screen at once, and once more over the repaint its own damage asks for.
+    transient_.push_back(stroke);
+    if (!window_) return;
+    HDC dc = GetDC(window_);
+    drawStroke(dc, stroke);
+    ReleaseDC(window_, dc);
 }
 
-void PanelView::syncTimer(const ElementModel& timer) {
-    if (!window_ || !timersRunning_) return;
-    const UINT_PTR id = timerIdOf(timer.id().name);
-    if (timer.enabled() && timer.interval() > 0) {
-        SetTimer(window_, id, static_cast<UINT>(timer.interval()), nullptr);
-    } else {
-        KillTimer(window_, id);
-    }
+void PanelView::startTimer(ElementName timer, std::int32_t interval) {
+    if (window_) SetTimer(window_, timerIdOf(timer), static_cast<UINT>(interval), nullptr);
+    if (told) told(timer, interval);
 }
 
-void PanelView::invalidate() {
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+void PanelView::stopTimer(ElementName timer) {
+    if (window_) KillTimer(window_, timerIdOf(timer));
+    if (told) told(timer, 0);
 }
 
 void PanelView::createWindow() {
@@ -310,14 +287,10 @@ void PanelView::park() {
     placed_ = false;
 }
 
-void PanelView::startTimers() {
-    timersRunning_ = true;
-    for (const auto& e : elements_)
-        if (e->kind() == ElementKind::Timer) syncTimer(*e);
-}
+void PanelView::startTimers() { scene_.startTimers(); }
 
 void PanelView::close() {
-    timersRunning_ = false;
+    scene_.stopTimers();
     if (footerEvents_) {
         footerEvents_->disconnect();
         footerEvents_.reset();
@@ -371,6 +344,10 @@ LRESULT PanelView::handle(UINT message, WPARAM w, LPARAM l) {
             render(reinterpret_cast<HDC>(w), RECT{0, 0, size.cx, size.cy});
             return 0;
         }
+        case RefreshMessage:
+            scene_.refresh();
+            repaintChanged();
+            return 0;
         case WM_TIMER:
             // The tick may end the control and this view with it: nothing of them is used after it.
             if (w == AnimationTimerId || w == CountdownTimerId)

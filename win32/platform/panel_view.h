@@ -2,17 +2,16 @@
 
 #include <windows.h>
 
-#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/container.h"
-#include "platform/element_model.h"
-#include "platform/element_set.h"
+#include "platform/panel_scene.h"
 #include "win32/platform/footer_events.h"
 #include "win32/platform/memory_canvas.h"
 #include "win32/platform/outside_control.h"
-#include "platform/surface_model.h"
 
 namespace sorvanel::win32 {
 
@@ -31,7 +30,7 @@ public:
 // The window exists from the start, so that the outside controls do; until a container
 // places it, it is parked in a hidden window of its own, and it goes back there when the
 // container lets it go.
-class PanelView : private ElementObserver, private SurfaceObserver, private OutsideElements {
+class PanelView : private SceneScreen, private OutsideElements {
 public:
     explicit PanelView(PanelEvents& events);
     ~PanelView() override;
@@ -39,8 +38,9 @@ public:
     PanelView& operator=(const PanelView&) = delete;
 
     // What the panel is given as its container.
-    Container& container() { return elements_; }
-    SurfaceModel& surfaceModel() { return elements_.surfaceModel(); }
+    Container& container() { return scene_.elements(); }
+    SurfaceModel& surfaceModel() { return scene_.elements().surfaceModel(); }
+    const PanelScene& scene() const { return scene_; }
 
     // The size of the panel in pixels, and in HIMETRIC for OLE.
     SIZE pixelSize() const;
@@ -64,26 +64,34 @@ public:
     // Draws what the panel shows, scaled into bounds; the outside controls too when asked,
     // for a picture of the whole panel (on the screen their own windows show them).
     void render(HDC dc, const RECT& bounds, bool withOutsideControls = false);
-    // Asks the window for one repaint of where the elements changed since the last call, once a
-    // call into the panel has made its changes: where each was and where it is now.
-    void repaintChanged();
+    // Runs a call into the panel, then asks the window for one repaint of all the call changed.
+    template <class F> void run(F&& call) {
+        scene_.run(call);
+        repaintChanged();
+    }
+
+    // Told of every start (with its interval) and stop (0) of a timer, for a test that follows
+    // the timers in a time of its own.
+    std::function<void(ElementName, std::int32_t interval)> told;
 
 private:
-    // ElementObserver
-    void afterPut(ElementModel& element, Member member, int index, const Variant& value) override;
-    // SurfaceObserver
-    void afterSize(SurfaceModel& surface, SurfaceOp dimension) override;
-    void afterPicture(SurfaceModel& surface) override;
-    void afterStroke(SurfaceModel& surface, const Stroke& stroke) override;
+    // SceneScreen
+    void invalidate(const PixelRect& rect) override;
+    void startTimer(ElementName timer, std::int32_t interval) override;
+    void stopTimer(ElementName timer) override;
+    void resized(PixelSize size) override;
+    void backgroundChanged() override { repaintBackground(); }
+    void stroked(const PixelStroke& stroke, bool persistent) override;
+    void refreshWanted() override;
     // OutsideElements: the host's controls answer for their elements.
     Dispatch& element(ElementModel& model) override;
 
-    const SurfaceModel& surface() const { return elements_.surfaceModel(); }
+    const SurfaceModel& surface() const { return scene_.surface(); }
     void createWindow();
     void createOutsideControls();
     void growBitmaps(SIZE wanted);
     void repaintBackground();
-    void drawStroke(HDC dc, const Stroke& stroke) const;
+    static void drawStroke(HDC dc, const PixelStroke& stroke);
     // The elements that reach into area, in their layers.
     void drawElements(HDC dc, const RECT& area) const;
     // Puts what the panel shows within area together in the frame: the background and the
@@ -91,13 +99,7 @@ private:
     void compose(const RECT& area, bool withOutsideControls = false);
     // A paint of the window: only what is invalid is put together and copied.
     void paint(HDC dc, const RECT& invalid);
-    void syncTimer(const ElementModel& timer);
-    void invalidate();
-    // Notes where an element was and where it is now for the next repaintChanged, and
-    // nothing else, so that strokes drawn without persistent drawing stay where no element passes.
-    void invalidateElement(const ElementModel& element);
-    void damage(const RECT& r);
-    RECT pixelRect(const ElementModel& element) const;
+    void repaintChanged();
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
@@ -105,17 +107,16 @@ private:
     PanelEvents& events_;
     float twipsPerPixelX_;
     float twipsPerPixelY_;
-    ElementSet elements_;
+    PanelScene scene_;
     std::vector<std::unique_ptr<OutsideControl>> outside_;
     com::Ref<FooterEvents> footerEvents_;
     HWND parking_ = nullptr;
     HWND window_ = nullptr;
     bool placed_ = false;
-    bool timersRunning_ = false;
     MemoryCanvas background_;
     MemoryCanvas frame_;
-    SIZE shownSize_{0, 0};
-    std::array<RECT, ElementSet::Size> shownRects_{};  // by the element's slot, where it was last drawn; empty when hidden
+    // Drawn once over what is shown by the next paint, gone where a later paint repaints.
+    std::vector<PixelStroke> transient_;
     HRGN damage_ = CreateRectRgn(0, 0, 0, 0);  // what repaintChanged will ask for, when damaged_
     HRGN piece_ = CreateRectRgn(0, 0, 0, 0);
     bool damaged_ = false;
