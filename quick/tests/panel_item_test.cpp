@@ -391,6 +391,48 @@ void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
+// A program's host given in C++ before the item is complete: the panel runs on its parameters,
+// tree, language, messenger and function execution, none of the item's own, and its host
+// properties are said to be not read.
+void PanelItemTest::programsHost() {
+    qt::test::TestHost host;
+    host.parameters = qt::test::at(800, false, 2);
+    host.parameters[param::Arabic] = Null{};  // a report for the host's messenger
+    host.tree.emplace(SORVANEL_SAMPLE_TREE);
+    host.hostLanguage = "xx";  // a warning for the host
+    logged.clear();
+    testsHandler = qInstallMessageHandler(keepLine);
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import Sorvanel\nCleaningPanel {}", QUrl());
+        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+        auto* item = qobject_cast<PanelItem*>(object.get());
+        QVERIFY(item);
+        item->setRealTimers(false);
+        item->setHost(host);
+        component.setInitialProperties(item, {{"resolution", 1280}, {"tree", "/nonexistent"}, {"seed", Seed}});
+        QSignalSpy executed(item, &PanelItem::executeFunction), reported(item, &PanelItem::errorReported);
+        component.completeCreate();
+        QCOMPARE(item->size(), QSizeF(800, 600));
+        QCOMPARE(item->exitFunction(), 1211);
+        item->executeKey(6);
+        QCOMPARE(host.executed, std::vector<std::int32_t>{1206});
+        QCOMPARE(host.reports, std::vector<std::string>{"HoleAufloesung: 94 Invalid use of Null"});
+        QCOMPARE(host.warnings.size(), std::size_t{1});
+        QVERIFY2(host.warnings[0].starts_with("language \"xx\" has no text"), host.warnings[0].c_str());
+        QCOMPARE(item->headingItem()->property("text").toString(), QString("Screen cleaning"));
+        QCOMPARE(executed.count(), 0);
+        QCOMPARE(reported.count(), 0);
+        item->setHost(host);
+    }
+    qInstallMessageHandler(testsHandler);
+    QCOMPARE(logged.filter(QRegularExpression("^CleaningPanel \\| ")),
+             (QStringList{"CleaningPanel | resolution, machine, arabic, pictureBackground, language, tree and parameters "
+                          "are its host's, which the program gave it: the properties are not read",
+                          "CleaningPanel | host set after the panel started does not change it"}));
+}
+
 void PanelItemTest::ownWarnings_data() {
     QTest::addColumn<QVariantMap>("properties");
     QTest::addColumn<bool>("setLate");  // resolution and machine set ten times each after the start
