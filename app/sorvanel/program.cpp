@@ -1,12 +1,9 @@
 #include "app/sorvanel/program.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iomanip>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -21,10 +18,7 @@
 #include <QTimer>
 
 #include "app/sorvanel/json_parameters.h"
-#include "app/sorvanel/picture_file.h"
 #include "app/sorvanel/screen_fit.h"
-#include "automation/conversions.h"
-#include "automation/failure.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
 

@@ -6,11 +6,9 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <QImage>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -78,10 +76,10 @@ private:
     qt::PanelWidget* panel_;
 };
 
-// Shows the panel on the running QApplication and runs its event loop until the
-// host executes the exit function, the seconds counted from since are over or
-// the window closes; then writes the screenshot. started sees the window once it
-// is shown. Returns 2 before anything runs when the screenshot cannot be written.
+// The widget program's run (runSession) on the running QApplication, in a PanelWindow on a
+// Qt platform and a module of its own: until the host executes the exit function, the seconds
+// counted from since are over or the window closes; then the screenshot. started sees the
+// window once it is shown. Returns 2 before anything runs when the screenshot cannot be written.
 int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
               qt::PanelOptions options = {}, const std::function<void(PanelWindow&)>& started = {},
               std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now());

@@ -44,9 +44,11 @@ bool near(QColor a, QColor b, int within) {
            std::abs(a.blue() - b.blue()) <= within;
 }
 
-// One CleaningPanel in a window of its own, its timers ticking only when the test says so.
+// One CleaningPanel in a window of its own, its timers ticking only when the test says so;
+// setUp sees it before it is complete.
 struct QuickPanel {
-    explicit QuickPanel(QVariantMap properties, const QByteArray& qml = "import Sorvanel\nCleaningPanel {}") {
+    explicit QuickPanel(QVariantMap properties, const QByteArray& qml = "import Sorvanel\nCleaningPanel {}",
+                        const std::function<void(PanelItem&)>& setUp = {}) {
         properties.insert("seed", Seed);
         if (!properties.contains("tree")) properties.insert("tree", SORVANEL_SAMPLE_TREE);
         QQmlComponent component(&engine);
@@ -71,7 +73,6 @@ struct QuickPanel {
         return (footer->position() + r.center()).toPoint();
     }
 
-    std::function<void(PanelItem&)> setUp;
     QQmlEngine engine;
     QQuickWindow window;
     PanelItem* item = nullptr;
@@ -403,17 +404,14 @@ void PanelItemTest::programsHost() {
     logged.clear();
     testsHandler = qInstallMessageHandler(keepLine);
     {
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData("import Sorvanel\nCleaningPanel {}", QUrl());
-        std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
-        auto* item = qobject_cast<PanelItem*>(object.get());
-        QVERIFY(item);
-        item->setRealTimers(false);
-        item->setHost(host);
-        component.setInitialProperties(item, {{"resolution", 1280}, {"tree", "/nonexistent"}, {"seed", Seed}});
-        QSignalSpy executed(item, &PanelItem::executeFunction), reported(item, &PanelItem::errorReported);
-        component.completeCreate();
+        std::optional<QSignalSpy> executed, reported;
+        QuickPanel q({{"resolution", 1280}, {"tree", "/nonexistent"}}, "import Sorvanel\nCleaningPanel {}",
+                     [&](PanelItem& item) {
+                         item.setHost(host);
+                         executed.emplace(&item, &PanelItem::executeFunction);
+                         reported.emplace(&item, &PanelItem::errorReported);
+                     });
+        PanelItem* item = q.item;
         QCOMPARE(item->size(), QSizeF(800, 600));
         QCOMPARE(item->exitFunction(), 1211);
         item->executeKey(6);
@@ -422,8 +420,8 @@ void PanelItemTest::programsHost() {
         QCOMPARE(host.warnings.size(), std::size_t{1});
         QVERIFY2(host.warnings[0].starts_with("language \"xx\" has no text"), host.warnings[0].c_str());
         QCOMPARE(item->headingItem()->property("text").toString(), QString("Screen cleaning"));
-        QCOMPARE(executed.count(), 0);
-        QCOMPARE(reported.count(), 0);
+        QCOMPARE(executed->count(), 0);
+        QCOMPARE(reported->count(), 0);
         item->setHost(host);
     }
     qInstallMessageHandler(testsHandler);
