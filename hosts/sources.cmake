@@ -8,6 +8,7 @@ set(SORVANEL_HOSTS_SOURCES
   heading.cpp
   language_table.cpp
   map_parameter_service.cpp
+  panel_fit.cpp
   picture_header.cpp
   tree_host_service.cpp
 )

@@ -27,6 +27,7 @@
 #include "hosts/footer_keys.h"
 #include "hosts/heading.h"
 #include "hosts/language_table.h"
+#include "hosts/panel_fit.h"
 #include "hosts/picture_header.h"
 #include "hosts/tree_host_service.h"
 #include "module.h"
@@ -182,9 +183,9 @@ PanelItem::~PanelItem() {
     if (panel_) panel_->UserControl_Terminate();
     scene_.stopTimers();
     // Whatever the teardown still reports reaches no signal of an item that is going.
-    if (host_) {
-        host_->execute = nullptr;
-        host_->report = [](const Report& r) { qCWarning(panelLog, "%s", reportLine(r).c_str()); };
+    if (ownHost_) {
+        ownHost_->execute = nullptr;
+        ownHost_->report = [](const Report& r) { qCWarning(panelLog, "%s", reportLine(r).c_str()); };
     }
     for (QQuickItem*& item : outside_) {
         delete item;
@@ -199,59 +200,18 @@ void PanelItem::setLate(const char* property) {
         qCWarning(panelLog, "%s set after the panel started does not change it", property);
 }
 
+void PanelItem::setHost(qt::QtHost& host) {
+    if (module_) setLate("host");
+    else host_ = &host;
+}
+
 void PanelItem::componentComplete() {
     QQuickItem::componentComplete();
     start();
 }
 
 void PanelItem::start() {
-    host_ = std::make_unique<QuickHost>();
-    for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) {
-        if (auto value = automationValue(it.value())) host_->parameters[it.key().toStdString()] = *value;
-        else qCWarning(panelLog, "parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));
-    }
-    // The properties win over the parameters object, as the program's flags over its file.
-    if (resolution_ > 0) {
-        host_->parameters[param::Resolution] = std::int32_t{resolution_};
-    } else if (!host_->parameters.count(param::Resolution)) {
-        // None given: the largest panel the screen holds.
-        const QScreen* screen = window() && window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
-        const QSize room = screen ? screen->size() : QSize(1280, 1024);
-        std::int32_t chosen = 800;
-        for (auto [r, size] : {std::pair{1280, QSize(1280, 1024)}, std::pair{1024, QSize(1024, 768)}})
-            if (size.width() <= room.width() && size.height() <= room.height()) {
-                chosen = r;
-                break;
-            }
-        host_->parameters[param::Resolution] = chosen;
-    }
-    if (machineSet_) host_->parameters[param::CurrentMachine] = std::int32_t{machine_};
-    host_->parameters.try_emplace(param::CurrentMachine, std::int32_t{machine_});
-    if (arabic_) host_->parameters[param::Arabic] = Boolean{true};
-    if (pictureBackground_) host_->parameters[param::BackgroundPicture] = Boolean{true};
-    host_->hostLanguage = !language_.isEmpty() ? language_.toStdString() : arabic_ ? "ar" : "en";
-    QString folder = tree_.isEmpty() ? defaultTree() : tree_;
-    if (folder.startsWith(QLatin1String("file:"))) folder = QUrl(folder).toLocalFile();
-    try {
-        host_->tree.emplace(folder.toStdString());
-    } catch (const std::exception& e) {
-        // The file tree's text names the folder, a NUL in its name shown.
-        qCWarning(panelLog, "the tree cannot be used: %s", e.what());
-    }
-    host_->execute = [this](std::int32_t function) { emit executeFunction(function); };
-    host_->report = [this](const Report& r) {
-        if (!isSignalConnected(QMetaMethod::fromSignal(&PanelItem::errorReported)))
-            qCWarning(panelLog, "%s", reportLine(r).c_str());
-        emit errorReported(static_cast<int>(r.number), QString::fromStdString(r.description),
-                           QString::fromStdString(r.source), QString::fromStdString(r.procedure), r.firstReport);
-    };
-
-    std::optional<std::uint32_t> seed;
-    if (seed_.isValid() && !seed_.isNull()) seed = static_cast<std::uint32_t>(seed_.toLongLong());
-    platform_ = std::make_unique<QuickPlatform>(*host_, "Sorvanel", seed);
-    platform_->showMessage = [this](const std::string& text) { showMessage(text); };
-    module_ = std::make_unique<Module>(*platform_);
-
+    makeModule();
     if (window()) ratio_ = window()->effectiveDevicePixelRatio();
     outside_[Header] = createOutside(headerBar_, "qrc:/qt/qml/Sorvanel/HeaderBar.qml", Header);
     outside_[Heading] = createOutside(heading_, "qrc:/qt/qml/Sorvanel/Heading.qml", Heading);
@@ -269,6 +229,65 @@ void PanelItem::start() {
     started_ = true;
     if (realTimers_) scene_.startTimers();
     run([&] { panel_->UserControl_Show(); });
+}
+
+qt::QtHost& PanelItem::makeOwnHost() {
+    ownHost_ = std::make_unique<QuickHost>();
+    QuickHost& host = *ownHost_;
+    for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) {
+        if (auto value = automationValue(it.value())) host.parameters[it.key().toStdString()] = *value;
+        else qCWarning(panelLog, "parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));
+    }
+    // The properties win over the parameters object, as the program's flags over its file.
+    if (resolution_ > 0) {
+        host.parameters[param::Resolution] = std::int32_t{resolution_};
+    } else if (!host.parameters.count(param::Resolution)) {
+        // None given: the largest panel the screen holds.
+        const QScreen* screen = window() && window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+        const QSize room = screen ? screen->size() : QSize(1280, 1024);
+        host.parameters[param::Resolution] =
+            fitPanel(std::nullopt, TwipsPerPixel, TwipsPerPixel, [&](PixelSize panel) {
+                return panel.width <= room.width() && panel.height <= room.height();
+            }).resolution;
+    }
+    if (machineSet_) host.parameters[param::CurrentMachine] = std::int32_t{machine_};
+    host.parameters.try_emplace(param::CurrentMachine, std::int32_t{machine_});
+    if (arabic_) host.parameters[param::Arabic] = Boolean{true};
+    if (pictureBackground_) host.parameters[param::BackgroundPicture] = Boolean{true};
+    host.hostLanguage = !language_.isEmpty() ? language_.toStdString() : arabic_ ? "ar" : "en";
+    QString folder = tree_.isEmpty() ? defaultTree() : tree_;
+    if (folder.startsWith(QLatin1String("file:"))) folder = QUrl(folder).toLocalFile();
+    try {
+        host.tree.emplace(folder.toStdString());
+    } catch (const std::exception& e) {
+        // The file tree's text names the folder, a NUL in its name shown.
+        qCWarning(panelLog, "the tree cannot be used: %s", e.what());
+    }
+    host.execute = [this](std::int32_t function) { emit executeFunction(function); };
+    host.report = [this](const Report& r) {
+        if (!isSignalConnected(QMetaMethod::fromSignal(&PanelItem::errorReported)))
+            qCWarning(panelLog, "%s", reportLine(r).c_str());
+        emit errorReported(static_cast<int>(r.number), QString::fromStdString(r.description),
+                           QString::fromStdString(r.source), QString::fromStdString(r.procedure), r.firstReport);
+    };
+    return host;
+}
+
+void PanelItem::makeModule() {
+    if (host_) {
+        if (resolution_ > 0 || machineSet_ || arabic_ || pictureBackground_ || !language_.isEmpty() || !tree_.isEmpty() ||
+            !parameters_.isEmpty())
+            qCWarning(panelLog, "resolution, machine, arabic, pictureBackground, language, tree and parameters are "
+                                "its host's, which the program gave it: the properties are not read");
+    } else {
+        host_ = &makeOwnHost();
+    }
+    std::optional<std::uint32_t> seed;
+    if (seed_.isValid() && !seed_.isNull()) seed = static_cast<std::uint32_t>(seed_.toLongLong());
+    platform_ = std::make_unique<QuickPlatform>(*host_, "Sorvanel", seed);
+    platform_->showMessage = [this](const std::string& text) { showMessage(text); };
+    module_ = std::make_unique<Module>(*platform_);
+
 }
 
 QQuickItem* PanelItem::createOutside(QQmlComponent* given, const char* builtIn, Outside which) {
@@ -324,7 +343,7 @@ void PanelItem::footerKeyUp(int key) {
 }
 
 void PanelItem::executeKey(int key) {
-    if (!host_) return;
+    if (!module_) return;
     std::shared_ptr<HostService> service;
     executeTappedKey(
         model({ElementName::Fußzeile}), key,
@@ -337,10 +356,10 @@ void PanelItem::executeKey(int key) {
 
 std::int32_t PanelItem::exitFunction() const {
     std::int32_t machine = 0;
-    if (host_) {
-        auto it = host_->parameters.find(param::CurrentMachine);
+    if (module_) {
         try {
-            if (it != host_->parameters.end()) machine = toByte(it->second);
+            const std::shared_ptr<ParameterService> parameters = host_->createParameterService();
+            if (parameters) machine = toByte(parameters->GetParameter(param::CurrentMachine));
         } catch (const Failure&) {
             // A machine number the panel cannot read is machine 0 to the panel as well.
         }
@@ -350,7 +369,7 @@ std::int32_t PanelItem::exitFunction() const {
 
 void PanelItem::writeFooterKeys() {
     QQuickItem* footer = outside_[Footer];
-    if (!footer || !host_) return;
+    if (!footer || !module_) return;
     const ElementModel& m = model({ElementName::Fußzeile});
     footerPictureNames_.resize(ElementModel::KeyCount + 1);
     footerPictureUrls_.resize(ElementModel::KeyCount + 1);
@@ -388,7 +407,7 @@ void PanelItem::writeFooterKeys() {
 
 void PanelItem::writeHeading() {
     QQuickItem* heading = outside_[Heading];
-    if (!heading || !host_) return;
+    if (!heading || !module_) return;
     const ElementModel& m = model({ElementName::Überschrift});
     const std::string index = headingIndex(m);
     if (index != headingIndex_ || headingText_.isEmpty()) {

@@ -31,6 +31,7 @@ namespace sorvanel {
 class Module;
 namespace qt {
 class ArtworkCache;
+class QtHost;
 }
 }  // namespace sorvanel
 
@@ -43,6 +44,9 @@ class QuickPlatform;
 // and the countdown drawn by the scene graph, the header bar, the heading and the
 // footer key bar as child items made from components a host may replace. The
 // properties are read once, when the item is complete: then the panel starts.
+// A QML host gives the host's parameters, tree and language as properties, and
+// the item plays the host's services for its panel from them; a program gives
+// its own services with setHost instead.
 class PanelItem : public QQuickItem, private SceneScreen {
     Q_OBJECT
     QML_NAMED_ELEMENT(CleaningPanel)
@@ -98,6 +102,13 @@ public:
     // as a tap on the key does; key 11 and a key without a function execute nothing.
     Q_INVOKABLE void executeKey(int key);
 
+    // Before the item is complete: the panel runs on the program's host services (its
+    // parameters, tree, language, messenger and executed functions), which outlive the item,
+    // instead of services of the item's own made from its properties. Neither the properties
+    // resolution, machine, arabic, pictureBackground, language, tree and parameters are then
+    // read, nor the signals executeFunction and errorReported emitted: the host's services
+    // take what they would say.
+    void setHost(qt::QtHost& host);
     // Before the item is complete: without real timers the timers tick only when
     // tick is called, as a test that steps through time does.
     void setRealTimers(bool real) { realTimers_ = real; }
@@ -158,6 +169,10 @@ private:
     void setLate(const char* property);
 
     void start();
+    // The host services, the platform over them and the module the panel runs on.
+    void makeModule();
+    // Services of the item's own for a QML host, from the properties.
+    qt::QtHost& makeOwnHost();
     // SceneScreen
     void invalidate(const PixelRect&) override { update(); }
     void startTimer(ElementName timer, std::int32_t interval) override { timers_.start(timer, interval); }
@@ -201,7 +216,10 @@ private:
     std::string headingIndex_;
     QString headingText_;
 
-    std::unique_ptr<QuickHost> host_;
+    // What the panel runs on: the host's services (the program's, or the item's own), the
+    // platform over them and the module; all made by makeModule, none read elsewhere.
+    qt::QtHost* host_ = nullptr;
+    std::unique_ptr<QuickHost> ownHost_;
     std::unique_ptr<QuickPlatform> platform_;
     std::unique_ptr<Module> module_;
     PanelScene scene_;

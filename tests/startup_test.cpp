@@ -3,9 +3,14 @@
 #include "fixture.h"
 
 #include "geometry/mglobal.h"
+#include "platform/panel_scene.h"
 
 using namespace sorvanel;
 using sorvanel::testing::PanelTest;
+
+namespace sorvanel {
+void PrintTo(const PixelSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+}  // namespace sorvanel
 
 namespace {
 
@@ -81,6 +86,65 @@ TEST_F(Startup, AnUnreadableResolutionIsReportedAndKeepsThePreviousValue) {
         HoleAufloesung(p.module, design);
         EXPECT_EQ(p.module.screen.Resolution, 800);
         EXPECT_EQ(p.module.screen.FactorY, 0.5859375f);
+    }
+}
+
+// The panel's size that a host program works out before any panel starts (to fit it to the
+// screen) against what a process's first start-up sets, and the pixels a screen then draws.
+TEST(PanelExtent, IsTheSizeTheFirstStartUpSetsAndTheScreensDraw) {
+    struct Case {
+        std::int32_t resolution;
+        std::int16_t taken;
+        PixelSize at15, at12x10;  // pixels at 15 twips per pixel, and at 12 across and 10 down
+    };
+    const Case cases[] = {
+        {800, 800, {800, 600}, {1000, 900}},
+        {1024, 1024, {1024, 768}, {1280, 1152}},
+        {1280, 1280, {1280, 1024}, {1600, 1536}},
+        // Between the known widths, 4:3; half a pixel rounds up.
+        {1000, 1000, {1000, 750}, {1250, 1125}},
+        {801, 801, {801, 601}, {1001, 901}},
+        {1001, 1001, {1001, 751}, {1251, 1126}},
+        {1002, 1002, {1002, 752}, {1253, 1127}},
+        {1100, 1100, {1100, 825}, {1375, 1238}},
+        {1279, 1279, {1279, 959}, {1599, 1439}},
+        // Outside 800 to 1280, the design's; beyond 16 bits too.
+        {799, 1280, {1280, 1024}, {1600, 1536}},
+        {640, 1280, {1280, 1024}, {1600, 1536}},
+        {1281, 1280, {1280, 1024}, {1600, 1536}},
+        {1366, 1280, {1280, 1024}, {1600, 1536}},
+        {0, 1280, {1280, 1024}, {1600, 1536}},
+        {-1, 1280, {1280, 1024}, {1600, 1536}},
+        {40000, 1280, {1280, 1024}, {1600, 1536}},
+        {-40000, 1280, {1280, 1024}, {1600, 1536}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        const PanelExtent e = panelExtent(c.resolution);
+        EXPECT_EQ(e.resolution, c.taken);
+        EXPECT_EQ(e.pixels(15, 15), c.at15);
+        EXPECT_EQ(e.pixels(12, 10), c.at12x10);
+
+        HeadlessProcess p;
+        p.setup.parameters[param::Resolution] = c.resolution;
+        p.create();
+        EXPECT_EQ(p.module.screen.Resolution, e.resolution);
+        EXPECT_EQ(p.module.screen.FactorX, e.factorX);
+        EXPECT_EQ(p.module.screen.FactorY, e.factorY);
+        std::vector<double> width, height;
+        for (const Effect& put : p.log.of(Effect::Kind::Put)) {
+            if (put.target == "panel.Width") width.push_back(toDouble(put.value));
+            if (put.target == "panel.Height") height.push_back(toDouble(put.value));
+        }
+        EXPECT_EQ(width, std::vector<double>{e.width});
+        EXPECT_EQ(height, std::vector<double>{e.height});
+
+        // The screens' scene draws the twips the start-up set as the extent's pixels.
+        SceneScreen screen;
+        PanelScene scene(screen, 12, 10);
+        scene.elements().surfaceModel().setWidth(p.container().surfaceModel().currentWidth());
+        scene.elements().surfaceModel().setHeight(p.container().surfaceModel().currentHeight());
+        EXPECT_EQ(scene.size(), c.at12x10);
     }
 }
 

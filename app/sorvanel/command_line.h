@@ -36,6 +36,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Input the program cannot start with: a parameters file, a tree folder, a place for its pictures.
+class SetupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Reads the arguments after the program's name; flags take their value as the
 // next argument or after "=".
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

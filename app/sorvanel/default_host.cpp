@@ -10,8 +10,9 @@
 namespace sorvanel::app {
 
 DefaultHost::DefaultHost(std::map<std::string, Variant> params, FileTree fileTree, std::string language,
-                         std::ostream& o, std::ostream& e)
-    : parameters(std::move(params)), tree(std::move(fileTree)), out(o), err(e), language_(std::move(language)) {}
+                         std::ostream& o, std::ostream& e, std::string programName)
+    : parameters(std::move(params)), tree(std::move(fileTree)), out(o), err(e), program(std::move(programName)),
+      language_(std::move(language)) {}
 
 std::shared_ptr<ParameterService> DefaultHost::createParameterService() {
     if (!parameterService_) parameterService_ = std::make_shared<MapParameterService>(parameters);
@@ -28,10 +29,10 @@ Object DefaultHost::createErrorMessenger() {
     return std::make_shared<ErrorMessenger>([&lines = err](const Report& r) { lines << reportLine(r) << std::endl; });
 }
 
-void DefaultHost::lastResort(const std::string& line) { err << "sorvanel: " << line << std::endl; }
+void DefaultHost::lastResort(const std::string& line) { err << program << ": " << line << std::endl; }
 
 void DefaultHost::warning(const std::string& text) {
-    if (warned_.insert(text).second) err << "sorvanel: " << text << std::endl;
+    if (warned_.insert(text).second) err << program << ": " << text << std::endl;
 }
 
 void DefaultHost::unattendedMessage(const std::string& text) { err << "message box: " << text << std::endl; }

@@ -24,8 +24,9 @@ struct CommandLine;
 // messenger that writes each report as one line.
 class DefaultHost : public qt::QtHost {
 public:
+    // program names the program in what the host says on err ("sorvanel: ...").
     DefaultHost(std::map<std::string, Variant> parameters, FileTree tree, std::string language, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, std::string program = "sorvanel");
 
     std::shared_ptr<ParameterService> createParameterService() override;
     std::shared_ptr<HostService> createHostService() override;
@@ -50,6 +51,7 @@ public:
     void execute(std::int32_t function);
     std::ostream& out;
     std::ostream& err;
+    const std::string program;
 
 private:
     std::int32_t machine() const;

@@ -1,12 +1,9 @@
 #include "app/sorvanel/program.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <iomanip>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -21,10 +18,7 @@
 #include <QTimer>
 
 #include "app/sorvanel/json_parameters.h"
-#include "app/sorvanel/picture_file.h"
 #include "app/sorvanel/screen_fit.h"
-#include "automation/conversions.h"
-#include "automation/failure.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
 
@@ -48,7 +42,7 @@ fs::path defaultTree(const fs::path& programFile) {
 }
 
 std::unique_ptr<DefaultHost> makeHost(const CommandLine& c, const fs::path& programFile, std::ostream& out,
-                                      std::ostream& err) {
+                                      std::ostream& err, const std::string& program) {
     std::map<std::string, Variant> fromFile;
     if (c.params) {
         try {
@@ -68,7 +62,7 @@ std::unique_ptr<DefaultHost> makeHost(const CommandLine& c, const fs::path& prog
     std::string language = c.language ? *c.language : c.arabic ? "ar" : "en";
     try {
         return std::make_unique<DefaultHost>(hostParameters(c, std::move(fromFile)), FileTree(treeFolder),
-                                             std::move(language), out, err);
+                                             std::move(language), out, err, program);
     } catch (const std::runtime_error& e) {
         throw SetupError(e.what());
     }
@@ -217,36 +211,6 @@ void QtStart::started() {
 
 QtStart::~QtStart() { qInstallMessageHandler(qtMessages.next); }
 
-namespace {
-
-// The program's window as the screen fit keeps its exit key on the screen.
-KeptWindow kept(PanelWindow& window) {
-    qt::PanelWidget& panel = window.panel();
-    return {panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos()), [&window] { return window.pos(); },
-            [&window](QPoint p) { window.move(p); }, [&window](QPoint p) { return window.mapToGlobal(p); }};
-}
-
-
-// Tells when the panel's first frame is out: the repaint that paints it flushes it to the
-// screen before the next event.
-class FirstFrame : public QObject {
-public:
-    FirstFrame(Tell tell, std::chrono::steady_clock::time_point since) : tell_(std::move(tell)), since_(since) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !painted_) {
-            painted_ = true;
-            QTimer::singleShot(0, this, [this] { tellFirstFrame(tell_, since_); });
-        }
-        return false;
-    }
-
-private:
-    Tell tell_;
-    std::chrono::steady_clock::time_point since_;
-    bool painted_ = false;
-};
-
-}  // namespace
 
 std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::path& programFile, const std::string& program,
                          const std::string& help, std::ostream& out, std::ostream& err, CommandLine& c,
@@ -261,7 +225,7 @@ std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::pa
             out << help;
             return 0;
         }
-        host = makeHost(c, programFile, out, err);
+        host = makeHost(c, programFile, out, err, program);
         if (c.frames) {
             std::error_code ec;
             fs::create_directories(*c.frames, ec);
@@ -280,69 +244,6 @@ std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::pa
 bool given(const char* variable) {
     const char* v = std::getenv(variable);
     return v && *v;
-}
-
-Tell verboseTell(const CommandLine& c, const std::string& program, std::ostream& err) {
-    if (!c.verbose) return {};
-    return [program, &err](const std::string& line) { err << program << ": " << line << std::endl; };
-}
-
-void tellFirstFrame(const Tell& tell, std::chrono::steady_clock::time_point since) {
-    if (!tell) return;
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
-    tell("first frame " + std::to_string(took.count()) + " ms after the start");
-}
-
-RunPictures::RunPictures(CommandLine& c, std::string program, std::ostream& out, std::ostream& err)
-    : program_(std::move(program)), out_(out), err_(err) {
-    if (qt::unattended()) {
-        if (!c.seconds) c.seconds = 2;
-        if (!c.screenshot) c.screenshot = "sorvanel.png";
-    }
-    frames_ = c.frames;
-    screenshot_ = c.screenshot;
-    if (!screenshot_) return;
-    const auto format = pictureFormat(*screenshot_);
-    if (!format) throw SetupError("--screenshot writes .png, .jpg, .jpeg or .bmp, not " + *screenshot_);
-    format_ = *format;
-    // Refused before the run rather than after it.
-    if (const std::optional<std::string> why = pictureRefusal(*screenshot_))
-        throw SetupError("cannot write the screenshot " + *screenshot_ + ": " + *why);
-}
-
-bool RunPictures::write(const QImage& picture, const std::string& fileName, const char* format, bool tell) {
-    const std::optional<std::string> why = writePicture(picture, fileName, format);
-    if (why && tell) err_ << program_ << ": cannot write the picture " << fileName << ": " << *why << std::endl;
-    return !why;
-}
-
-void RunPictures::frame(const QImage& picture) {
-    if (!frames_) return;
-    std::ostringstream name;
-    name << "frame-" << std::setw(4) << std::setfill('0') << ++frame_ << ".png";
-    // Only the first failure is told; the count at the end says how many followed.
-    const bool first = framesWritten_ == frame_ - 1;
-    if (write(picture, (fs::path(*frames_) / name.str()).string(), "PNG", first)) ++framesWritten_;
-}
-
-int RunPictures::finish(const QImage& screenshot) {
-    int status = framesWritten_ < frame_ ? 1 : 0;
-    if (screenshot_) {
-        if (write(screenshot, *screenshot_, format_.c_str(), true)) {
-            std::error_code ec;
-            const fs::path written = fs::absolute(*screenshot_, ec);
-            out_ << "screenshot written to " << (ec ? fs::path(*screenshot_) : written).string() << std::endl;
-        } else {
-            status = 1;
-        }
-    }
-    if (frame_ > 0) {
-        out_ << framesWritten_ << (framesWritten_ == 1 ? " frame" : " frames") << " written to " << *frames_ << std::endl;
-        if (framesWritten_ < frame_)
-            err_ << program_ << ": " << frame_ - framesWritten_ << " of " << frame_ << " frames could not be written"
-                 << std::endl;
-    }
-    return status;
 }
 
 int runProgram(const fs::path& programFile, const std::vector<std::string>& arguments, std::ostream& out,
@@ -364,88 +265,87 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
     return showPanel(*host, c, out, err, {}, {}, started);
 }
 
-int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
-              qt::PanelOptions options, const std::function<void(PanelWindow&)>& started,
-              std::chrono::steady_clock::time_point since) {
-    CommandLine c = commandLine;
-    std::optional<RunPictures> pictures;
-    try {
-        pictures.emplace(c, "sorvanel", out, err);
-    } catch (const SetupError& e) {
-        err << "sorvanel: " << e.what() << std::endl;
-        return 2;
-    }
+namespace {
 
-    const Tell tell = verboseTell(c, "sorvanel", err);
-    if (tell) tell("Qt platform " + QGuiApplication::platformName().toStdString());
-    // The panel must fit where it is shown, or key 11 could lie off the screen.
-    ScreenRoom room = ScreenRoom::primary(c.fullscreen, tell);
-    const std::optional<ScreenFit> checked = fitHostPanel(host.parameters, room, c.fullscreen, out);
-    const ScreenFit fit = checked.value_or(ScreenFit{});
-    if (checked && !fit.fits) {
-        if (c.fullscreen) {
-            err << "sorvanel: " << notFittingText(fit, room, true) << std::endl;
-            return 2;
+// Tells when the panel's first frame is out: the repaint that paints it flushes it to the
+// screen before the next event.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(const std::function<void()>& out) : out_(out) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (out_) out_();
+            });
         }
-        err << "sorvanel: warning: " << notFittingText(fit, room, false) << std::endl;
+        return false;
     }
 
-    // The time counts from before the panel starts, so that a message box at its
-    // start cannot hold the run: whatever modal box is open then is closed.
-    QTimer timeUp;
-    timeUp.setSingleShot(true);
-    bool ranOut = false;
-    QObject::connect(&timeUp, &QTimer::timeout, [&] {
-        ranOut = true;
+private:
+    const std::function<void()>& out_;
+    bool painted_ = false;
+};
+
+// The widget program's window for a run: a PanelWindow on the Qt platform and a module of its own.
+class WidgetRunWindow final : public RunWindow {
+public:
+    WidgetRunWindow(DefaultHost& host, std::optional<std::uint32_t> seed, qt::PanelOptions options)
+        : host_(host), options_(options), platform_(host, "Sorvanel", seed), module_(platform_) {}
+    PanelWindow& window() { return *window_; }
+
+    bool start() override {
+        window_.emplace(module_, host_, options_);
+        if (hooks.firstFrame) {
+            firstFrame_.emplace(hooks.firstFrame);
+            window_->panel().installEventFilter(&*firstFrame_);
+        }
+        if (hooks.ticked) window_->panel().afterTick = hooks.ticked;
+        window_->moved = [this] {
+            if (hooks.moved) hooks.moved();
+        };
+        return true;
+    }
+    QRect exitKeyRect() override {
+        qt::PanelWidget& panel = window_->panel();
+        return panel.footer().keyRect(11).translated(panel.footer().pos() + panel.pos());
+    }
+    QPoint framePosition() override { return window_->pos(); }
+    void moveFrame(QPoint topLeft) override { window_->move(topLeft); }
+    QPoint toScreen(QPoint inWindow) override { return window_->mapToGlobal(inWindow); }
+    void showFullScreen() override {
+        // Also where no window manager makes a window full screen.
+        if (QScreen* screen = window_->screen()) window_->setGeometry(screen->geometry());
+        window_->showFullScreen();
+    }
+    void fixSize() override { window_->setFixedSize(window_->panel().size()); }
+    void show() override { window_->show(); }
+    QImage grabPanel() override { return window_->panel().grab().toImage(); }
+    void closeModalBoxes() override {
         for (QWidget *box = QApplication::activeModalWidget(), *last = nullptr; box && box != last;
              last = box, box = QApplication::activeModalWidget()) {
             if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
             else box->close();
         }
-        QApplication::quit();
+    }
+
+private:
+    DefaultHost& host_;
+    qt::PanelOptions options_;
+    qt::QtPlatform platform_;
+    Module module_;
+    std::optional<PanelWindow> window_;
+    std::optional<FirstFrame> firstFrame_;
+};
+
+}  // namespace
+
+int showPanel(DefaultHost& host, const CommandLine& c, std::ostream& out, std::ostream& err, qt::PanelOptions options,
+              const std::function<void(PanelWindow&)>& started, std::chrono::steady_clock::time_point since) {
+    WidgetRunWindow window(host, c.seed, options);
+    return runSession(window, host, c, out, err, since, [&] {
+        if (started) started(window.window());
     });
-    if (c.seconds) {
-        const auto left = std::chrono::milliseconds(std::lround(std::min(*c.seconds, MaxSeconds) * 1000)) -
-                          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since);
-        timeUp.start(std::max(left, std::chrono::milliseconds(0)));
-    }
-    qt::QtPlatform platform(host, "Sorvanel", c.seed);
-    Module module(platform);
-    int status = 0;
-    {
-        PanelWindow window(module, host, options);
-        FirstFrame firstFrame(tell, since);
-        if (tell) window.panel().installEventFilter(&firstFrame);
-        host.onExit = [&] { QTimer::singleShot(0, qApp, &QApplication::quit); };
-        if (pictures->wantsFrames())
-            window.panel().afterTick = [&](ElementName timer) {
-                if (timer == ElementName::TimerLappen) pictures->frame(window.panel().grab().toImage());
-            };
-
-        if (c.fullscreen) {
-            // Also where no window manager makes a window full screen.
-            if (QScreen* screen = window.screen()) window.setGeometry(screen->geometry());
-            window.showFullScreen();
-        } else {
-            window.setFixedSize(window.panel().size());
-            if (checked && !fit.fits && placesWindows()) {
-                keepExitKeyOnScreen(kept(window), room, false);
-                // The platform or a window manager may place it otherwise; a few corrections, no fight.
-                window.moved = [&, corrections = 0]() mutable {
-                    if (corrections < 3 && ++corrections) keepExitKeyOnScreen(kept(window), room, true);
-                };
-            }
-            window.show();
-        }
-        if (started) started(window);
-        // Time that ran out during start-up has already ended the run.
-        if (!ranOut) QApplication::exec();
-        host.onExit = nullptr;
-        if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
-
-        status = pictures->finish(c.screenshot ? window.panel().grab().toImage() : QImage());
-    }
-    return status;
 }
 
 }  // namespace sorvanel::app

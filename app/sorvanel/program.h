@@ -6,27 +6,20 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <QImage>
 #include <QTemporaryFile>
 #include <QWidget>
 
 #include "app/sorvanel/command_line.h"
 #include "app/sorvanel/default_host.h"
 #include "app/sorvanel/screen_fit.h"
+#include "app/sorvanel/session.h"
 #include "module.h"
 #include "qt/panel_widget.h"
 
 namespace sorvanel::app {
-
-// Input the program cannot start with: a parameters file or a tree folder.
-class SetupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The sample tree installed with the program, or the one in the sources when
 // the program runs from its build folder.
@@ -34,7 +27,7 @@ std::filesystem::path defaultTree(const std::filesystem::path& programFile);
 
 // The host the command line describes; fails with a SetupError before any window opens.
 std::unique_ptr<DefaultHost> makeHost(const CommandLine& commandLine, const std::filesystem::path& programFile,
-                                      std::ostream& out, std::ostream& err);
+                                      std::ostream& out, std::ostream& err, const std::string& program = "sorvanel");
 
 // Reads the command line of a program named program (so in its messages) and makes the host it
 // describes and its frames folder. Returns the exit status where the run ends here: 0 after
@@ -45,34 +38,6 @@ std::optional<int> setUp(const std::vector<std::string>& arguments, const std::f
 
 // Whether an environment variable is set to something.
 bool given(const char* variable);
-
-// What --verbose says on standard error, each line after "PROGRAM: "; empty without it.
-Tell verboseTell(const CommandLine& commandLine, const std::string& program, std::ostream& err);
-// "first frame 72 ms after the start", counted from since.
-void tellFirstFrame(const Tell& tell, std::chrono::steady_clock::time_point since);
-
-// The pictures a run leaves, each written whole or not at all: a PNG after every tick of the
-// cloth (--frames) and the screenshot at the end, said on out and err as the programs say them.
-class RunPictures {
-public:
-    // Offscreen, a run ends after 2 s and leaves sorvanel.png unless told otherwise. The
-    // screenshot's format and place are checked here, before the run (SetupError).
-    RunPictures(CommandLine& commandLine, std::string program, std::ostream& out, std::ostream& err);
-    bool wantsFrames() const { return frames_.has_value(); }
-    // The next frame; only the first that cannot be written is told.
-    void frame(const QImage& picture);
-    // The screenshot and what the frames came to. Returns 1 where a picture could not be written, else 0.
-    int finish(const QImage& screenshot);
-
-private:
-    bool write(const QImage& picture, const std::string& fileName, const char* format, bool tell);
-
-    std::string program_;
-    std::ostream &out_, &err_;
-    std::optional<std::string> frames_, screenshot_;
-    std::string format_;
-    int frame_ = 0, framesWritten_ = 0;
-};
 
 // Qt's platform chosen as the program chooses it, before the application is made:
 // offscreen where asked or where there is no display (with the program's own screen of
@@ -111,10 +76,10 @@ private:
     qt::PanelWidget* panel_;
 };
 
-// Shows the panel on the running QApplication and runs its event loop until the
-// host executes the exit function, the seconds counted from since are over or
-// the window closes; then writes the screenshot. started sees the window once it
-// is shown. Returns 2 before anything runs when the screenshot cannot be written.
+// The widget program's run (runSession) on the running QApplication, in a PanelWindow on a
+// Qt platform and a module of its own: until the host executes the exit function, the seconds
+// counted from since are over or the window closes; then the screenshot. started sees the
+// window once it is shown. Returns 2 before anything runs when the screenshot cannot be written.
 int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
               qt::PanelOptions options = {}, const std::function<void(PanelWindow&)>& started = {},
               std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now());

@@ -1,6 +1,5 @@
 #include "app/sorvanel/screen_fit.h"
 
-#include <cmath>
 #include <sstream>
 
 #include <QElapsedTimer>
@@ -20,31 +19,13 @@
 #include "automation/failure.h"
 #include "geometry/mglobal.h"
 #include "host/services.h"
+#include "qt/qt_platform.h"
 
 namespace sorvanel::app {
 
 QSize panelSize(std::int32_t resolution) {
-    // As the panel takes it: what lies outside 800 to 1280 is the design's 1280.
-    const std::int32_t r = resolution < 800 || resolution > 1280 ? 1280 : resolution;
-    const int known = designHeightFor(static_cast<std::int16_t>(r));
-    return QSize(r, known != 0 ? known : static_cast<int>(std::lround(r * 0.75)));
-}
-
-ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits) {
-    ScreenFit f;
-    if (asked && fits(panelSize(*asked))) {
-        f.resolution = *asked;
-        f.fits = true;
-        return f;
-    }
-    for (std::int32_t r : Resolutions)
-        if (fits(panelSize(r))) {
-            f.largestFitting = r;
-            break;
-        }
-    f.resolution = asked ? *asked : f.largestFitting.value_or(800);
-    f.fits = !asked && f.largestFitting;
-    return f;
+    const PixelSize pixels = panelExtent(resolution).pixels(qt::TwipsPerPixel, qt::TwipsPerPixel);
+    return QSize(pixels.width, pixels.height);
 }
 
 std::optional<ScreenFit> fitHostPanel(std::map<std::string, Variant>& parameters, ScreenRoom& room, bool fullscreen,
@@ -58,7 +39,8 @@ std::optional<ScreenFit> fitHostPanel(std::map<std::string, Variant>& parameters
             return std::nullopt;
         }
     }
-    const ScreenFit fit = fitPanel(asked, [&](QSize panel) { return room.fits(panel); });
+    const ScreenFit fit = fitPanel(asked, qt::TwipsPerPixel, qt::TwipsPerPixel,
+                                   [&](PixelSize panel) { return room.fits(QSize(panel.width, panel.height)); });
     if (!asked) {
         parameters[param::Resolution] = fit.resolution;
         out << "resolution " << fit.resolution

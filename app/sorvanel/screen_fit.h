@@ -12,29 +12,15 @@
 #include <QSize>
 
 #include "automation/variant.h"
+#include "hosts/panel_fit.h"
 
 class QScreen;
 
 namespace sorvanel::app {
 
-// The resolutions a host may have, largest first.
-inline constexpr std::int32_t Resolutions[] = {1280, 1024, 800};
-
-// The panel's size in Qt's pixels at a host's resolution: 1280 × 1024, 1024 × 768,
-// 800 × 600, and three quarters of the width between them.
+// The panel's size in Qt's pixels at a host's resolution, as its start-up sizes it: 1280 × 1024,
+// 1024 × 768, 800 × 600, and three quarters of the width between them.
 QSize panelSize(std::int32_t resolution);
-
-// Which resolution the panel runs at, and whether its panel fits the room it has.
-struct ScreenFit {
-    std::int32_t resolution = 800;
-    bool fits = false;
-    std::optional<std::int32_t> largestFitting;  // where asked for: none when not even 800 fits
-};
-
-// asked is the host's resolution where the command line or the parameters gave one;
-// without it the largest that fits is taken, or 800 where none does. The largest that
-// fits is looked for only where it is needed: no resolution, or one that does not fit.
-ScreenFit fitPanel(std::optional<std::int32_t> asked, const std::function<bool(QSize)>& fits);
 
 // A line of what --verbose says; empty where nothing is said.
 using Tell = std::function<void(const std::string&)>;

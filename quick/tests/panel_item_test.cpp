@@ -44,9 +44,11 @@ bool near(QColor a, QColor b, int within) {
            std::abs(a.blue() - b.blue()) <= within;
 }
 
-// One CleaningPanel in a window of its own, its timers ticking only when the test says so.
+// One CleaningPanel in a window of its own, its timers ticking only when the test says so;
+// setUp sees it before it is complete.
 struct QuickPanel {
-    explicit QuickPanel(QVariantMap properties, const QByteArray& qml = "import Sorvanel\nCleaningPanel {}") {
+    explicit QuickPanel(QVariantMap properties, const QByteArray& qml = "import Sorvanel\nCleaningPanel {}",
+                        const std::function<void(PanelItem&)>& setUp = {}) {
         properties.insert("seed", Seed);
         if (!properties.contains("tree")) properties.insert("tree", SORVANEL_SAMPLE_TREE);
         QQmlComponent component(&engine);
@@ -71,7 +73,6 @@ struct QuickPanel {
         return (footer->position() + r.center()).toPoint();
     }
 
-    std::function<void(PanelItem&)> setUp;
     QQmlEngine engine;
     QQuickWindow window;
     PanelItem* item = nullptr;
@@ -390,6 +391,45 @@ void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& 
 }
 
 }  // namespace
+
+// A program's host given in C++ before the item is complete: the panel runs on its parameters,
+// tree, language, messenger and function execution, none of the item's own, and its host
+// properties are said to be not read.
+void PanelItemTest::programsHost() {
+    qt::test::TestHost host;
+    host.parameters = qt::test::at(800, false, 2);
+    host.parameters[param::Arabic] = Null{};  // a report for the host's messenger
+    host.tree.emplace(SORVANEL_SAMPLE_TREE);
+    host.hostLanguage = "xx";  // a warning for the host
+    logged.clear();
+    testsHandler = qInstallMessageHandler(keepLine);
+    {
+        std::optional<QSignalSpy> executed, reported;
+        QuickPanel q({{"resolution", 1280}, {"tree", "/nonexistent"}}, "import Sorvanel\nCleaningPanel {}",
+                     [&](PanelItem& item) {
+                         item.setHost(host);
+                         executed.emplace(&item, &PanelItem::executeFunction);
+                         reported.emplace(&item, &PanelItem::errorReported);
+                     });
+        PanelItem* item = q.item;
+        QCOMPARE(item->size(), QSizeF(800, 600));
+        QCOMPARE(item->exitFunction(), 1211);
+        item->executeKey(6);
+        QCOMPARE(host.executed, std::vector<std::int32_t>{1206});
+        QCOMPARE(host.reports, std::vector<std::string>{"HoleAufloesung: 94 Invalid use of Null"});
+        QCOMPARE(host.warnings.size(), std::size_t{1});
+        QVERIFY2(host.warnings[0].starts_with("language \"xx\" has no text"), host.warnings[0].c_str());
+        QCOMPARE(item->headingItem()->property("text").toString(), QString("Screen cleaning"));
+        QCOMPARE(executed->count(), 0);
+        QCOMPARE(reported->count(), 0);
+        item->setHost(host);
+    }
+    qInstallMessageHandler(testsHandler);
+    QCOMPARE(logged.filter(QRegularExpression("^CleaningPanel \\| ")),
+             (QStringList{"CleaningPanel | resolution, machine, arabic, pictureBackground, language, tree and parameters "
+                          "are its host's, which the program gave it: the properties are not read",
+                          "CleaningPanel | host set after the panel started does not change it"}));
+}
 
 void PanelItemTest::ownWarnings_data() {
     QTest::addColumn<QVariantMap>("properties");

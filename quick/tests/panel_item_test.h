@@ -21,6 +21,7 @@ private slots:
     void hostSignals_data();
     void hostSignals();
     void hostFooterBar();
+    void programsHost();
     void ownWarnings_data();
     void ownWarnings();
     void timersFollowTheOneRule();

@@ -53,6 +53,7 @@ struct ElementSettings {
 };
 
 namespace panel_design {
+inline constexpr std::int16_t Resolution = 1280;  // pixels: the screen width the panel is designed on
 inline constexpr float Width = 19200;   // twips: 1280 pixels at 15 twips per pixel
 inline constexpr float Height = 15360;  // twips: 1024 pixels
 inline constexpr Color BackColor = 0x00C0C0C0;

@@ -31,11 +31,11 @@ void Sorvanel::UserControl_Initialize() {
     proc.statement([&] { WipeRadius = nearestEven16(5000.0 * s.FactorX); });
     proc.statement([&] { WipeAngle = 1000; });
     proc.statement([&] {
-        std::int16_t designWidth = 1280;
+        std::int16_t designWidth = panel_design::Resolution;
         HoleAufloesung(module_, designWidth);
     });
-    proc.statement([&] { UserControl().setWidth(panel_design::Width * s.FactorX); });
-    proc.statement([&] { UserControl().setHeight(panel_design::Height * s.FactorY); });
+    proc.statement([&] { UserControl().setWidth(panelWidthAt(s.FactorX)); });
+    proc.statement([&] { UserControl().setHeight(panelHeightAt(s.FactorY)); });
     placeElements(proc);
     proc.statement([&] { Lappen().setVisible(false); });
     paintBackground(proc);
@@ -46,8 +46,8 @@ void Sorvanel::UserControl_Initialize() {
 void Sorvanel::UserControl_Resize() {
     Reporting proc(module_, "UserControl_Resize");
     const ScreenMetrics& s = module_.screen;
-    proc.statement([&] { UserControl().setWidth(panel_design::Width * s.FactorX); });
-    proc.statement([&] { UserControl().setHeight(panel_design::Height * s.FactorY); });
+    proc.statement([&] { UserControl().setWidth(panelWidthAt(s.FactorX)); });
+    proc.statement([&] { UserControl().setHeight(panelHeightAt(s.FactorY)); });
 }
 
 void Sorvanel::UserControl_Terminate() {

@@ -36,8 +36,7 @@ PanelScene::PanelScene(SceneScreen& screen, float twipsPerPixelX, float twipsPer
 }
 
 PixelSize PanelScene::size() const {
-    return {std::max(0, pixelEdge(surface().currentWidth(), twipsPerPixelX_)),
-            std::max(0, pixelEdge(surface().currentHeight(), twipsPerPixelY_))};
+    return pixelSize(surface().currentWidth(), surface().currentHeight(), twipsPerPixelX_, twipsPerPixelY_);
 }
 
 PixelRect PanelScene::pixelRectOf(const ElementModel& m) const {

@@ -18,11 +18,6 @@ namespace sorvanel {
 
 class Sorvanel;
 
-struct PixelSize {
-    int width = 0, height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
-
 // A line or a box of the panel's surface in pixels. A line covers both of its end points;
 // a box's outline runs through the pixels of both corners.
 struct PixelStroke {

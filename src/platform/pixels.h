@@ -17,6 +17,17 @@ inline int pixelEdge(double twips, double twipsPerPixel) {
     return static_cast<int>(std::clamp(pixels, -1e6, 1e6));
 }
 
+// A width and a height in pixels.
+struct PixelSize {
+    int width = 0, height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+// The pixels a width and a height in twips come to, each edge by the pixel rule and none below 0.
+inline PixelSize pixelSize(double widthTwips, double heightTwips, double twipsPerPixelX, double twipsPerPixelY) {
+    return {std::max(0, pixelEdge(widthTwips, twipsPerPixelX)), std::max(0, pixelEdge(heightTwips, twipsPerPixelY))};
+}
+
 // The pixels a rectangle in twips covers: its four edges, each rounded by itself;
 // left and top are the first pixels inside it, right and bottom the first outside.
 struct PixelRect {

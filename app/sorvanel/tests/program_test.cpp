@@ -524,6 +524,32 @@ void ProgramTest::reportsGoToStandardError() {
     QVERIFY2(r.err.contains(line), qPrintable(r.err));
 }
 
+// sorvanel-quick's panel runs on the program's own host, as sorvanel's does: the host's report
+// line, its warning under the program's name, a box nobody can close told as sorvanel tells it.
+void ProgramTest::quickRunsOnTheProgramsHost() {
+#ifndef SORVANEL_QUICK
+    QSKIP("sorvanel-quick is not built (Debian package qt6-declarative-dev)");
+#else
+    QTemporaryDir folder;
+    const QString tree = folder.filePath("tree");
+    QVERIFY(QDir().mkpath(tree));
+    write(folder.filePath("p.json"), R"({"Ch-1.intern<.aktuelle_maschine>": "abc"})");
+    const Run r = run(SORVANEL_QUICK,
+                      {"--offscreen", "--tree", tree, "--picture-background", "--params", "p.json", "--seconds", "0.3"},
+                      folder.path());
+    QCOMPARE(r.status, 0);
+    const QString root = QDir(tree).canonicalPath();
+    QStringList said = r.err.split('\n', Qt::SkipEmptyParts);
+    said.sort();
+    const QStringList expected{
+        "error 13 \"Type mismatch\" from Sorvanel in UserControl_Initialize (first report)",
+        "message box: Picture '" + root + "/standard/service_1280.bmp' can not be loaded !",
+        "sorvanel-quick: no language table " + root + "/Language/Sorvanel.lang: \"@Sorvanel.0\" is shown as it is",
+    };
+    QCOMPARE(said, expected);
+#endif
+}
+
 void ProgramTest::headingLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("table");  // the sample's, one with English only, none

@@ -21,6 +21,7 @@ private slots:
     void libpngKeepsQuiet();
     void windowRunEndsAtItsTimeWithAMessageBoxOpen();
     void reportsGoToStandardError();
+    void quickRunsOnTheProgramsHost();
     void headingLanguage_data();
     void headingLanguage();
     void fifosInTheTree_data();
