@@ -296,26 +296,38 @@ failed=$((1603 % 256))
 msiexec() { run64 msiexec "$@"; }
 
 # The MSI product of one version in the list of installed programs:
-#   msi_entry_is VERSION
+#   msi_entry_is VERSION [FOLDER]
 msi_entry_is() {
   local entries entry got
   entries=$(run64 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' | tr -d '\r' | grep '\\{' || true)
   [ "$(printf '%s\n' "$entries" | grep -c .)" = 1 ] || { echo "MSI entries: $entries"; return 1; }
   got=$(key_values "$entries")
   for entry in "DisplayName=Sorvanel" "DisplayVersion=$1" "Publisher=$publisher" "URLInfoAbout=$homepage" \
-               "HelpLink=$help_url" "InstallLocation=$pf64\\"; do
+               "HelpLink=$help_url" "InstallLocation=${2:-$pf64}\\"; do
     printf '%s\n' "$got" | grep -qxF "$entry" || { echo "no $entry in:"; printf '%s\n' "$got"; return 1; }
   done
 }
 
+# A listing without the Windows Installer's records of what it installed, which it keeps below
+# Classes\Installer: where it found the package, how often.
+ours() {
+  awk '/^== / { mine = 1 } /^\[/ { mine = ($0 !~ /^\[Software\\\\Classes\\\\Installer\\\\/) } mine' "$work/$1"
+}
+
+# Two listings the same but for the Windows Installer's records.
+same_installed() {
+  ours "$1" > "$work/$1.ours"
+  ours "$2" > "$work/$2.ours"
+  same "$1.ours" "$2.ours"
+}
+
 # The classes of two listings the same: the keys below Classes in both views, without the Windows
-# Installer's own records, and the type library's HELPDIR, which an MSI package writes as its
-# folder property, without a backslash at its end.
+# Installer's records, and the type library's HELPDIR, which an MSI package writes as its folder
+# property, without a backslash at its end.
 same_classes() {
   local a
   for a in "$1" "$2"; do
-    awk '/^== / { keep = ($0 !~ /Uninstall$/) } /^[fd] / { exit }
-         /^\[/ { mine = ($0 !~ /^\[Software\\\\Classes\\\\Installer/) } keep && mine' "$work/$a" |
+    ours "$a" | awk '/^== / { keep = ($0 !~ /Uninstall$/) } /^[fd] / { exit } keep' |
       sed '/\\HELPDIR\]$/{n;s/\\\\"$/"/}' > "$work/$a.classes"
   done
   same "$1.classes" "$2.classes"
@@ -505,13 +517,21 @@ f Program Files/Sorvanel/Sorvanel.ocx"
     expect msi_entry_is "$version"
     expect msi_icon_is_ours
     registered_at "$pf64" "$pf32"
-    # The setup.exe does not install over it.
+    # The setup.exe does not install over it; the same package again changes nothing.
     expect refused "Sorvanel is installed from its MSI package" /S
+    expect exit_code_is 0 msiexec /i "$package" /qn
+    snapshot again
+    expect same_installed fresh again
     expect exit_code_is 0 msiexec /x "$package" /qn
     snapshot removed
     expect same before removed
     control_gone
     expect no_cached_package
+    # Its folders are not the command line's to move: the package installs where it removes from.
+    expect exit_code_is 0 msiexec /i "$package" /qn 'INSTALLDIR=C:\Elsewhere'
+    snapshot not_moved
+    expect same_installed fresh not_moved
+    expect exit_code_is 0 msiexec /x "$package" /qn
     # An earlier version, then this one over it: the same as this one alone.
     expect exit_code_is 0 msiexec /i "$earlier_package" /qn
     expect msi_entry_is "$earlier_version"
