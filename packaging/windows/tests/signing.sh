@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# The signing step of the Windows installer, with a stand-in signer that records each file it is
+# The signing step of the Windows installers, with a stand-in signer that records each file it is
 # given and appends a mark to it, as a signature changes the file in place:
-#   signing.sh WORK CMAKE BUILD_SCRIPT -DVERSION=... (build-installer.cmake's other definitions)
+#   signing.sh WORK CMAKE BUILD_SCRIPT MSI_SCRIPT WIXL -DVERSION=... (build-installer.cmake's other definitions)
 # The command runs on each module that ships, then on the uninstaller before it is packed, then
-# on the installer; a signing that fails anywhere fails the build and leaves no installer.
+# on the installer, and on the MSI package (where WIXL is not empty); a signing that fails
+# anywhere fails the build and leaves no installer or package.
 set -euo pipefail
-work=$1 cmake=$2 script=$3
-shift 3
+work=$1 cmake=$2 script=$3 msi_script=$4 wixl=$5
+shift 5
 rm -rf "$work"
 mkdir -p "$work"
 signer=$work/sign.sh
 cat > "$signer" <<'SIGNER'
 #!/bin/sh
-# sign.sh FILE RECORD FAIL_AT: fails as the FAIL_AT-th file to sign.
+# sign.sh FILE RECORD FAIL_AT: fails as the FAIL_AT-th file to sign; records the file's first
+# two bytes in hexadecimal (4d5a for a program, d0cf for an MSI package) and its name.
 signed=$(cat "$2" 2>/dev/null | wc -l)
 [ $((signed + 1)) -eq "$3" ] && exit 1
-printf '%s %s\n' "$(head -c 2 "$1")" "$1" >> "$2"
+printf '%s %s\n' "$(head -c 2 "$1" | od -An -tx1 | tr -d ' \n')" "$1" >> "$2"
 printf 'SIGNED' >> "$1"
 SIGNER
 
@@ -26,6 +28,12 @@ build() {  # OUT FAIL_AT DEFINITION...
   "$cmake" "$@" -DOUT_DIR="$work/$out" "-DSIGN_COMMAND=sh $signer \"%1\" $work/$out.record $fail_at" -P "$script" \
     > "$work/$out.log" 2>&1
 }
+build_msi() {  # OUT FAIL_AT DEFINITION...: the package of the modules staged in all/
+  local out=$1 fail_at=$2
+  shift 2
+  "$cmake" "$@" -DSTAGE="$work/all/stage" -DWIXL="$wixl" -DOUT_DIR="$work/$out" \
+    "-DSIGN_COMMAND=sh $signer \"%1\" $work/$out.record $fail_at" -P "$msi_script" > "$work/$out.log" 2>&1
+}
 
 # Every file signed once, in order, each a program file, and the mark still on the results.
 if ! build all 0 "$@"; then
@@ -33,15 +41,15 @@ if ! build all 0 "$@"; then
 fi
 setup=$(ls "$work"/all/Sorvanel-*-setup.exe)
 stage=$work/all/stage
-expected="MZ $stage/x64/Sorvanel.ocx
-MZ $stage/x64/SorvanelKit.dll
-MZ $stage/x64/SorvanelHost.exe
-MZ $stage/x86/Sorvanel.ocx
-MZ $stage/x86/SorvanelKit.dll
-MZ $stage/x86/SorvanelHost.exe
-MZ (the uninstaller)
-MZ $setup"
-got=$(sed -e "\\|^MZ $work/all/|!s|^\\(..\\) .*|\\1 (the uninstaller)|" "$work/all.record")
+expected="4d5a $stage/x64/Sorvanel.ocx
+4d5a $stage/x64/SorvanelKit.dll
+4d5a $stage/x64/SorvanelHost.exe
+4d5a $stage/x86/Sorvanel.ocx
+4d5a $stage/x86/SorvanelKit.dll
+4d5a $stage/x86/SorvanelHost.exe
+4d5a (the uninstaller)
+4d5a $setup"
+got=$(sed -e "\\|^4d5a $work/all/|!s|^\\([0-9a-f]*\\) .*|\\1 (the uninstaller)|" "$work/all.record")
 if [ "$got" != "$expected" ]; then
   echo "FAILED: signed, in this order:"; cat "$work/all.record"; status=1
 fi
@@ -58,5 +66,23 @@ for fail_at in 4 7 8; do
     echo "FAILED: a signer failing on file $fail_at left an installer"; status=1
   fi
 done
-[ $status = 0 ] && echo "the signer ran on every module, the uninstaller and the installer; each failure failed the build"
+
+# The MSI package, signed once as it ships; a signer that fails on it leaves none.
+if [ -n "$wixl" ]; then
+  if ! build_msi msi 0 "$@"; then
+    echo "FAILED: the MSI package's build with a signer"; cat "$work/msi.log"; status=1
+  else
+    package=$(ls "$work"/msi/Sorvanel-*.msi)
+    if [ "$(cat "$work/msi.record")" != "d0cf $package" ]; then
+      echo "FAILED: signed for the package:"; cat "$work/msi.record"; status=1
+    fi
+    [ "$(tail -c 6 "$package")" = SIGNED ] || { echo "FAILED: $package is not signed as it ships"; status=1; }
+  fi
+  if build_msi msi-fail 1 "$@"; then
+    echo "FAILED: a signer failing on the MSI package did not fail its build"; status=1
+  elif ls "$work"/msi-fail/Sorvanel-*.msi >/dev/null 2>&1; then
+    echo "FAILED: a signer failing on the MSI package left one"; status=1
+  fi
+fi
+[ $status = 0 ] && echo "the signer ran on every module, the uninstaller, the installer and the MSI package; each failure failed the build"
 exit $status
