@@ -269,23 +269,19 @@ std::unique_ptr<QuickHost> PanelItem::makeOwnHost() {
 }
 
 void PanelItem::makeModule() {
-    if (host_ && !settings_.differing(HostSettings{.seed = settings_.seed}).empty())
+    const HostSettings read = host_ ? settings_.seedOnly() : settings_;
+    if (host_ && !settings_.differing(read).empty())
         qCWarning(panelLog, "resolution, machine, arabic, pictureBackground, language, tree and parameters are "
                             "its host's, which the program gave it: the properties are not read");
     shared_ = SharedModule::find(host_);
     if (shared_) {
         // The process has one set of host services, made by the first panel on them.
-        HostSettings read = host_ ? HostSettings{.seed = settings_.seed} : settings_;
-        const std::vector<std::string> names = shared_->settings().differing(read);
-        if (!names.empty()) {
-            std::string list;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        const std::string other = shared_->settings().differing(read);
+        if (!other.empty())
             qCWarning(panelLog, "properties not read, as the host services it shares were made from the first "
-                                "panel's: %s", list.c_str());
-        }
+                                "panel's: %s", other.c_str());
     } else {
-        shared_ = host_ ? SharedModule::make(*host_, settings_) : SharedModule::make(makeOwnHost(), settings_);
+        shared_ = host_ ? SharedModule::make(*host_, read) : SharedModule::make(makeOwnHost(), read);
     }
     host_ = &shared_->host();
 }

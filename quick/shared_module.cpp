@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace sorvanel::quick {
 namespace {
@@ -20,7 +21,7 @@ std::optional<std::uint32_t> HostSettings::seedValue() const {
     return static_cast<std::uint32_t>(seed.toLongLong());
 }
 
-std::vector<std::string> HostSettings::differing(const HostSettings& o) const {
+std::string HostSettings::differing(const HostSettings& o) const {
     std::vector<std::string> names;
     const auto check = [&](bool same, const char* name) {
         if (!same) names.emplace_back(name);
@@ -33,7 +34,9 @@ std::vector<std::string> HostSettings::differing(const HostSettings& o) const {
     check(tree == o.tree, "tree");
     check(parameters == o.parameters, "parameters");
     check(seedValue() == o.seedValue(), "seed");
-    return names;
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
 }
 
 SharedModule::SharedModule(std::unique_ptr<QuickHost> own, qt::QtHost& host, HostSettings settings)
@@ -76,9 +79,7 @@ std::shared_ptr<SharedModule> SharedModule::make(std::unique_ptr<QuickHost> own,
 }
 
 std::shared_ptr<SharedModule> SharedModule::make(qt::QtHost& host, const HostSettings& settings) {
-    HostSettings read;
-    read.seed = settings.seed;
-    return made(&host, std::shared_ptr<SharedModule>(new SharedModule(nullptr, host, std::move(read))));
+    return made(&host, std::shared_ptr<SharedModule>(new SharedModule(nullptr, host, settings)));
 }
 
 }  // namespace sorvanel::quick

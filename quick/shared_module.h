@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <QString>
 #include <QVariant>
@@ -26,8 +25,11 @@ struct HostSettings {
     QVariant seed;
 
     std::optional<std::uint32_t> seedValue() const;
-    // The names of the properties in which the two differ, in the order above.
-    std::vector<std::string> differing(const HostSettings& other) const;
+    // What of them a panel on a program's host reads: its seed.
+    HostSettings seedOnly() const { return {.seed = seed}; }
+    // The properties in which the two differ, in the order above ("resolution and seed"), or
+    // empty text.
+    std::string differing(const HostSettings& other) const;
 };
 
 // What the module's services say to a panel: it goes to the item whose procedure runs.
@@ -53,7 +55,7 @@ public:
     static std::shared_ptr<SharedModule> find(const qt::QtHost* host);
     // The module of the items' own services, made from settings.
     static std::shared_ptr<SharedModule> make(std::unique_ptr<QuickHost> own, const HostSettings& settings);
-    // The module of a program's host; only the seed of settings is the module's.
+    // The module of a program's host.
     static std::shared_ptr<SharedModule> make(qt::QtHost& host, const HostSettings& settings);
 
     SharedModule(const SharedModule&) = delete;
