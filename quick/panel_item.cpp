@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QSGNode>
 #include <QSGRectangleNode>
 #include <QSGTexture>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 
@@ -180,13 +182,11 @@ PanelItem::PanelItem(QQuickItem* parent)
 }
 
 PanelItem::~PanelItem() {
-    if (panel_) panel_->UserControl_Terminate();
-    scene_.stopTimers();
-    // Whatever the teardown still reports reaches no signal of an item that is going.
-    if (ownHost_) {
-        ownHost_->execute = nullptr;
-        ownHost_->report = [](const Report& r) { qCWarning(panelLog, "%s", reportLine(r).c_str()); };
+    if (panel_) {
+        const SharedModule::Running says(*shared_, this);
+        panel_->UserControl_Terminate();
     }
+    scene_.stopTimers();
     for (QQuickItem*& item : outside_) {
         delete item;
         item = nullptr;
@@ -201,7 +201,7 @@ void PanelItem::setLate(const char* property) {
 }
 
 void PanelItem::setHost(qt::QtHost& host) {
-    if (module_) setLate("host");
+    if (shared_) setLate("host");
     else host_ = &host;
 }
 
@@ -217,12 +217,13 @@ void PanelItem::start() {
     outside_[Heading] = createOutside(heading_, "qrc:/qt/qml/Sorvanel/Heading.qml", Heading);
     outside_[Footer] = createOutside(footerBar_, "qrc:/qt/qml/Sorvanel/FooterBar.qml", Footer);
 
-    setSize(modelPixels());
+    takeModelSize();
     rebuildBackground();
-    panel_ = std::make_unique<Sorvanel>(*module_, scene_.elements());
+    panel_ = std::make_unique<Sorvanel>(shared_->module(), scene_.elements());
     run([&] { panel_->UserControl_Initialize(); });
     // Let go during its start-up, it goes without showing itself.
     if (keeper_.leaving()) return;
+    sayIfHeld();
     writeHeading();
     writeFooterKeys();
     // The timers run from here on: a message box of the start-up must not see a tick.
@@ -231,16 +232,17 @@ void PanelItem::start() {
     run([&] { panel_->UserControl_Show(); });
 }
 
-qt::QtHost& PanelItem::makeOwnHost() {
-    ownHost_ = std::make_unique<QuickHost>();
-    QuickHost& host = *ownHost_;
-    for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) {
+std::unique_ptr<QuickHost> PanelItem::makeOwnHost() {
+    auto own = std::make_unique<QuickHost>();
+    QuickHost& host = *own;
+    const HostSettings& s = settings_;
+    for (auto it = s.parameters.cbegin(); it != s.parameters.cend(); ++it) {
         if (auto value = automationValue(it.value())) host.parameters[it.key().toStdString()] = *value;
         else qCWarning(panelLog, "parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));
     }
     // The properties win over the parameters object, as the program's flags over its file.
-    if (resolution_ > 0) {
-        host.parameters[param::Resolution] = std::int32_t{resolution_};
+    if (s.resolution > 0) {
+        host.parameters[param::Resolution] = std::int32_t{s.resolution};
     } else if (!host.parameters.count(param::Resolution)) {
         // None given: the largest panel the screen holds.
         const QScreen* screen = window() && window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
@@ -250,12 +252,12 @@ qt::QtHost& PanelItem::makeOwnHost() {
                 return panel.width <= room.width() && panel.height <= room.height();
             }).resolution;
     }
-    if (machineSet_) host.parameters[param::CurrentMachine] = std::int32_t{machine_};
-    host.parameters.try_emplace(param::CurrentMachine, std::int32_t{machine_});
-    if (arabic_) host.parameters[param::Arabic] = Boolean{true};
-    if (pictureBackground_) host.parameters[param::BackgroundPicture] = Boolean{true};
-    host.hostLanguage = !language_.isEmpty() ? language_.toStdString() : arabic_ ? "ar" : "en";
-    QString folder = tree_.isEmpty() ? defaultTree() : tree_;
+    if (s.machine) host.parameters[param::CurrentMachine] = std::int32_t{*s.machine};
+    host.parameters.try_emplace(param::CurrentMachine, std::int32_t{machine()});
+    if (s.arabic) host.parameters[param::Arabic] = Boolean{true};
+    if (s.pictureBackground) host.parameters[param::BackgroundPicture] = Boolean{true};
+    host.hostLanguage = !s.language.isEmpty() ? s.language.toStdString() : s.arabic ? "ar" : "en";
+    QString folder = s.tree.isEmpty() ? defaultTree() : s.tree;
     if (folder.startsWith(QLatin1String("file:"))) folder = QUrl(folder).toLocalFile();
     try {
         host.tree.emplace(folder.toStdString());
@@ -263,31 +265,25 @@ qt::QtHost& PanelItem::makeOwnHost() {
         // The file tree's text names the folder, a NUL in its name shown.
         qCWarning(panelLog, "the tree cannot be used: %s", e.what());
     }
-    host.execute = [this](std::int32_t function) { emit executeFunction(function); };
-    host.report = [this](const Report& r) {
-        if (!isSignalConnected(QMetaMethod::fromSignal(&PanelItem::errorReported)))
-            qCWarning(panelLog, "%s", reportLine(r).c_str());
-        emit errorReported(static_cast<int>(r.number), QString::fromStdString(r.description),
-                           QString::fromStdString(r.source), QString::fromStdString(r.procedure), r.firstReport);
-    };
-    return host;
+    return own;
 }
 
 void PanelItem::makeModule() {
-    if (host_) {
-        if (resolution_ > 0 || machineSet_ || arabic_ || pictureBackground_ || !language_.isEmpty() || !tree_.isEmpty() ||
-            !parameters_.isEmpty())
-            qCWarning(panelLog, "resolution, machine, arabic, pictureBackground, language, tree and parameters are "
-                                "its host's, which the program gave it: the properties are not read");
+    const HostSettings read = host_ ? settings_.seedOnly() : settings_;
+    if (host_ && !settings_.differing(read).empty())
+        qCWarning(panelLog, "resolution, machine, arabic, pictureBackground, language, tree and parameters are "
+                            "its host's, which the program gave it: the properties are not read");
+    shared_ = SharedModule::find(host_);
+    if (shared_) {
+        // The process has one set of host services, made by the first panel on them.
+        const std::string other = shared_->settings().differing(read);
+        if (!other.empty())
+            qCWarning(panelLog, "properties not read, as the host services it shares were made from the first "
+                                "panel's: %s", other.c_str());
     } else {
-        host_ = &makeOwnHost();
+        shared_ = host_ ? SharedModule::make(*host_, read) : SharedModule::make(makeOwnHost(), read);
     }
-    std::optional<std::uint32_t> seed;
-    if (seed_.isValid() && !seed_.isNull()) seed = static_cast<std::uint32_t>(seed_.toLongLong());
-    platform_ = std::make_unique<QuickPlatform>(*host_, "Sorvanel", seed);
-    platform_->showMessage = [this](const std::string& text) { showMessage(text); };
-    module_ = std::make_unique<Module>(*platform_);
-
+    host_ = &shared_->host();
 }
 
 QQuickItem* PanelItem::createOutside(QQmlComponent* given, const char* builtIn, Outside which) {
@@ -343,7 +339,8 @@ void PanelItem::footerKeyUp(int key) {
 }
 
 void PanelItem::executeKey(int key) {
-    if (!module_) return;
+    if (!shared_) return;
+    const SharedModule::Running says(*shared_, this);
     std::shared_ptr<HostService> service;
     executeTappedKey(
         model({ElementName::Fußzeile}), key,
@@ -356,7 +353,7 @@ void PanelItem::executeKey(int key) {
 
 std::int32_t PanelItem::exitFunction() const {
     std::int32_t machine = 0;
-    if (module_) {
+    if (shared_) {
         try {
             const std::shared_ptr<ParameterService> parameters = host_->createParameterService();
             if (parameters) machine = toByte(parameters->GetParameter(param::CurrentMachine));
@@ -369,7 +366,7 @@ std::int32_t PanelItem::exitFunction() const {
 
 void PanelItem::writeFooterKeys() {
     QQuickItem* footer = outside_[Footer];
-    if (!footer || !module_) return;
+    if (!footer || !shared_) return;
     const ElementModel& m = model({ElementName::Fußzeile});
     footerPictureNames_.resize(ElementModel::KeyCount + 1);
     footerPictureUrls_.resize(ElementModel::KeyCount + 1);
@@ -407,7 +404,7 @@ void PanelItem::writeFooterKeys() {
 
 void PanelItem::writeHeading() {
     QQuickItem* heading = outside_[Heading];
-    if (!heading || !module_) return;
+    if (!heading || !shared_) return;
     const ElementModel& m = model({ElementName::Überschrift});
     const std::string index = headingIndex(m);
     if (index != headingIndex_ || headingText_.isEmpty()) {
@@ -426,6 +423,17 @@ void PanelItem::writeHeading() {
     heading->setProperty("horizontalAlignment",
                          int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
     heading->setProperty("rightToLeft", layout.rightToLeft);
+}
+
+// --- What the module's services say while this panel's procedure runs ---
+
+void PanelItem::executed(std::int32_t function) { emit executeFunction(function); }
+
+void PanelItem::reported(const Report& r) {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&PanelItem::errorReported)))
+        qCWarning(panelLog, "%s", reportLine(r).c_str());
+    emit errorReported(static_cast<int>(r.number), QString::fromStdString(r.description),
+                       QString::fromStdString(r.source), QString::fromStdString(r.procedure), r.firstReport);
 }
 
 void PanelItem::showMessage(const std::string& text) {
@@ -588,10 +596,35 @@ void PanelItem::renderElement(std::size_t i) {
 }
 
 void PanelItem::resized(PixelSize) {
-    const QSize wanted = modelPixels();
-    if (QSizeF(wanted) != this->size()) setSize(wanted);
+    takeModelSize();
     rebuildBackground();
     update();
+}
+
+void PanelItem::takeModelSize() {
+    const QSize wanted = modelPixels();
+    const QScopedValueRollback<bool> taking(resizing_, true);
+    setImplicitSize(wanted.width(), wanted.height());
+    if (QSizeF(wanted) != size()) setSize(wanted);
+}
+
+void PanelItem::sayIfHeld() {
+    // Anchors that size the item set their size again as soon as the panel sets its own.
+    const QSize wanted = modelPixels();
+    if (QSizeF(wanted) == size() || std::exchange(saidHeld_, true)) return;
+    qCWarning(panelLog, "held at %gx%g by its host (its anchors?): the panel shows itself at %dx%d in its top left "
+                        "corner; place it without a size, as with anchors.centerIn",
+              width(), height(), wanted.width(), wanted.height());
+}
+
+void PanelItem::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (!started_ || resizing_ || now.size() == before.size() || now.size() == QSizeF(modelPixels())) return;
+    // The container gave the panel another size: it takes that size and answers with its own.
+    scene_.containerResized(static_cast<float>(now.width()) * TwipsPerPixel,
+                            static_cast<float>(now.height()) * TwipsPerPixel);
+    run([&] { panel_->UserControl_Resize(); });
+    sayIfHeld();
 }
 
 void PanelItem::backgroundChanged() {

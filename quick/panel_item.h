@@ -25,20 +25,14 @@
 #include "platform/panel_scene.h"
 #include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
+#include "quick/shared_module.h"
 #endif
 
-namespace sorvanel {
-class Module;
-namespace qt {
+namespace sorvanel::qt {
 class ArtworkCache;
-class QtHost;
 }
-}  // namespace sorvanel
 
 namespace sorvanel::quick {
-
-class QuickHost;
-class QuickPlatform;
 
 // The panel as a Qt Quick item, and its control container: the cloth, the bubbles
 // and the countdown drawn by the scene graph, the header bar, the heading and the
@@ -46,8 +40,9 @@ class QuickPlatform;
 // properties are read once, when the item is complete: then the panel starts.
 // A QML host gives the host's parameters, tree and language as properties, and
 // the item plays the host's services for its panel from them; a program gives
-// its own services with setHost instead.
-class PanelItem : public QQuickItem, private SceneScreen {
+// its own services with setHost instead. Every item on the same services shares
+// one module with them (see SharedModule).
+class PanelItem : public QQuickItem, private SceneScreen, private ModuleItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(CleaningPanel)
     Q_PROPERTY(int resolution READ resolution WRITE setResolution NOTIFY startupChanged)
@@ -69,25 +64,22 @@ public:
     explicit PanelItem(QQuickItem* parent = nullptr);
     ~PanelItem() override;
 
-    int resolution() const { return resolution_; }
-    void setResolution(int v) { setStartup("resolution", resolution_, v); }
-    int machine() const { return machine_; }
-    void setMachine(int v) {
-        machineSet_ = true;
-        setStartup("machine", machine_, v);
-    }
-    bool arabic() const { return arabic_; }
-    void setArabic(bool v) { setStartup("arabic", arabic_, v); }
-    bool pictureBackground() const { return pictureBackground_; }
-    void setPictureBackground(bool v) { setStartup("pictureBackground", pictureBackground_, v); }
-    QString language() const { return language_; }
-    void setLanguage(const QString& v) { setStartup("language", language_, v); }
-    QString tree() const { return tree_; }
-    void setTree(const QString& v) { setStartup("tree", tree_, v); }
-    QVariantMap parameters() const { return parameters_; }
-    void setParameters(const QVariantMap& v) { setStartup("parameters", parameters_, v); }
-    QVariant seed() const { return seed_; }
-    void setSeed(const QVariant& v) { setStartup("seed", seed_, v); }
+    int resolution() const { return settings_.resolution; }
+    void setResolution(int v) { setStartup("resolution", settings_.resolution, v); }
+    int machine() const { return settings_.machine.value_or(3); }
+    void setMachine(int v) { setStartup("machine", settings_.machine, std::optional<int>(v)); }
+    bool arabic() const { return settings_.arabic; }
+    void setArabic(bool v) { setStartup("arabic", settings_.arabic, v); }
+    bool pictureBackground() const { return settings_.pictureBackground; }
+    void setPictureBackground(bool v) { setStartup("pictureBackground", settings_.pictureBackground, v); }
+    QString language() const { return settings_.language; }
+    void setLanguage(const QString& v) { setStartup("language", settings_.language, v); }
+    QString tree() const { return settings_.tree; }
+    void setTree(const QString& v) { setStartup("tree", settings_.tree, v); }
+    QVariantMap parameters() const { return settings_.parameters; }
+    void setParameters(const QVariantMap& v) { setStartup("parameters", settings_.parameters, v); }
+    QVariant seed() const { return settings_.seed; }
+    void setSeed(const QVariant& v) { setStartup("seed", settings_.seed, v); }
     QQmlComponent* footerBar() const { return footerBar_; }
     void setFooterBar(QQmlComponent* v) { setStartup("footerBar", footerBar_, v); }
     QQmlComponent* headerBar() const { return headerBar_; }
@@ -139,6 +131,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void componentComplete() override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -169,10 +162,18 @@ private:
     void setLate(const char* property);
 
     void start();
-    // The host services, the platform over them and the module the panel runs on.
+    // The module the panel runs on: the one its host's panels share, or a new one.
     void makeModule();
     // Services of the item's own for a QML host, from the properties.
-    qt::QtHost& makeOwnHost();
+    std::unique_ptr<QuickHost> makeOwnHost();
+    // Takes the size the panel gives itself, and offers it as its implicit size.
+    void takeModelSize();
+    // Says once that the host holds the item at another size than the panel's.
+    void sayIfHeld();
+    // ModuleItem
+    void executed(std::int32_t function) override;
+    void reported(const Report& report) override;
+    void showMessage(const std::string& text) override;
     // SceneScreen
     void invalidate(const PixelRect&) override { update(); }
     void startTimer(ElementName timer, std::int32_t interval) override { timers_.start(timer, interval); }
@@ -187,6 +188,7 @@ private:
 
     template <class F> void run(F&& procedure) {
         const qt::PanelKeeper::Procedure running(keeper_);
+        const SharedModule::Running says(*shared_, this);
         scene_.run(procedure);
     }
     QQuickItem* outsideItem(const ElementModel& element) const;
@@ -198,30 +200,21 @@ private:
     QQuickItem* createOutside(QQmlComponent* given, const char* builtIn, Outside which);
     void writeFooterKeys();
     void writeHeading();
-    void showMessage(const std::string& text);
 
     qt::PanelKeeper keeper_{*this};
     // What the host sets before the panel starts.
-    int resolution_ = 0;
-    int machine_ = 3;
-    bool machineSet_ = false;
-    bool arabic_ = false;
-    bool pictureBackground_ = false;
-    QString language_, tree_;
-    QVariantMap parameters_;
-    QVariant seed_;
+    HostSettings settings_;
     QQmlComponent* footerBar_ = nullptr;
     QQmlComponent* headerBar_ = nullptr;
     QQmlComponent* heading_ = nullptr;
     std::string headingIndex_;
     QString headingText_;
 
-    // What the panel runs on: the host's services (the program's, or the item's own), the
-    // platform over them and the module; all made by makeModule, none read elsewhere.
+    // What the panel runs on: the host's services (the program's, or those of the items' own),
+    // the platform over them and the module, shared with the other panels on them; set by
+    // makeModule.
     qt::QtHost* host_ = nullptr;
-    std::unique_ptr<QuickHost> ownHost_;
-    std::unique_ptr<QuickPlatform> platform_;
-    std::unique_ptr<Module> module_;
+    std::shared_ptr<SharedModule> shared_;
     PanelScene scene_;
     std::array<quint64, PanelScene::DrawingOrder.size()> looks_{};  // which picture the scene graph shows, by drawing order
     std::array<QQuickItem*, 3> outside_{};
@@ -240,6 +233,8 @@ private:
     qreal ratio_ = 1;
     bool realTimers_ = true;
     bool started_ = false;
+    bool resizing_ = false;  // while the item takes the size the panel gives itself
+    bool saidHeld_ = false;  // that its host holds it at another size
     std::set<std::string> setLate_;  // the properties set after the start, each said once
     QRect lastRepaint_;
 };

@@ -5,7 +5,7 @@
 
 namespace sorvanel::quick {
 
-Q_LOGGING_CATEGORY(panelLog, "CleaningPanel")
+Q_LOGGING_CATEGORY(panelLog, "CleaningPanel", QtInfoMsg)
 
 std::shared_ptr<ParameterService> QuickHost::createParameterService() {
     if (!parameterService_) parameterService_ = std::make_shared<MapParameterService>(parameters);
@@ -21,9 +21,15 @@ std::shared_ptr<HostService> QuickHost::createHostService() {
 }
 
 Object QuickHost::createErrorMessenger() {
-    return std::make_shared<ErrorMessenger>([this](const Report& r) {
-        if (report) report(r);
-    });
+    auto taken = std::make_shared<std::uint64_t>(0);
+    return std::make_shared<ErrorMessenger>(
+        [this, taken](const Report& r) {
+            ++*taken;
+            if (report) report(r);
+        },
+        [this, taken] {
+            if (closed) closed(*taken);
+        });
 }
 
 void QuickHost::lastResort(const std::string& line) { qCWarning(panelLog, "%s", line.c_str()); }

@@ -20,10 +20,13 @@ namespace sorvanel::quick {
 // What the item says on its own, through Qt's logging under its QML type's name, which Qt's
 // default message pattern puts before each line ("CleaningPanel: ..."); a host filters it by
 // that name (QT_LOGGING_RULES="CleaningPanel.warning=false") or its own message handler.
+// Its debug lines, off unless asked for (QT_LOGGING_RULES="CleaningPanel.debug=true"), say
+// when a teardown closes the error messenger.
 Q_DECLARE_LOGGING_CATEGORY(panelLog)
 
 // The host a QML item plays for its panel: the parameters and the tree it was
-// given, and every executed function and error report handed on to the item.
+// given, every executed function and error report handed on to the item, and each close of
+// a messenger with the number of reports it took.
 class QuickHost : public qt::QtHost {
 public:
     std::map<std::string, Variant> parameters;
@@ -31,6 +34,7 @@ public:
     std::string hostLanguage = "en";
     std::function<void(std::int32_t)> execute;
     std::function<void(const Report&)> report;
+    std::function<void(std::uint64_t reports)> closed;
 
     std::shared_ptr<ParameterService> createParameterService() override;
     std::shared_ptr<HostService> createHostService() override;

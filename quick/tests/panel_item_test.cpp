@@ -49,7 +49,7 @@ bool near(QColor a, QColor b, int within) {
 struct QuickPanel {
     explicit QuickPanel(QVariantMap properties, const QByteArray& qml = "import Sorvanel\nCleaningPanel {}",
                         const std::function<void(PanelItem&)>& setUp = {}) {
-        properties.insert("seed", Seed);
+        if (!properties.contains("seed")) properties.insert("seed", Seed);
         if (!properties.contains("tree")) properties.insert("tree", SORVANEL_SAMPLE_TREE);
         QQmlComponent component(&engine);
         component.setData(qml, QUrl());
@@ -429,6 +429,33 @@ void PanelItemTest::programsHost() {
              (QStringList{"CleaningPanel | resolution, machine, arabic, pictureBackground, language, tree and parameters "
                           "are its host's, which the program gave it: the properties are not read",
                           "CleaningPanel | host set after the panel started does not change it"}));
+}
+
+// Two items given one program's host run on one module: both panels' reports reach one messenger,
+// the first of them the first report, and the second item's seed, other than the first's, is said
+// to be not read.
+void PanelItemTest::programsHostShared() {
+    struct Host : qt::test::TestHost {
+        std::vector<bool> firsts;
+        Object createErrorMessenger() override {
+            return std::make_shared<ErrorMessenger>([this](const Report& r) { firsts.push_back(r.firstReport); });
+        }
+    } host;
+    host.parameters = qt::test::at(1024);
+    host.parameters[param::Arabic] = Null{};  // a report from each start-up
+    host.tree.emplace(SORVANEL_SAMPLE_TREE);
+    logged.clear();
+    testsHandler = qInstallMessageHandler(keepLine);
+    {
+        const auto given = [&](PanelItem& item) { item.setHost(host); };
+        QuickPanel a({}, "import Sorvanel\nCleaningPanel {}", given);
+        QuickPanel b({{"seed", 7}}, "import Sorvanel\nCleaningPanel {}", given);
+        QCOMPARE(host.firsts, (std::vector<bool>{true, false}));
+    }
+    qInstallMessageHandler(testsHandler);
+    QCOMPARE(logged.filter(QRegularExpression("^CleaningPanel \\| properties not read, as")),
+             QStringList{"CleaningPanel | properties not read, as the host services it shares were made from the first "
+                         "panel's: seed"});
 }
 
 void PanelItemTest::ownWarnings_data() {

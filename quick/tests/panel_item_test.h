@@ -22,6 +22,7 @@ private slots:
     void hostSignals();
     void hostFooterBar();
     void programsHost();
+    void programsHostShared();
     void ownWarnings_data();
     void ownWarnings();
     void timersFollowTheOneRule();
