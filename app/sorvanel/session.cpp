@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
@@ -40,6 +41,15 @@ private:
     DefaultHost& host_;
 };
 
+// The screenshot a run leaves offscreen without --screenshot: named after the program, in the
+// folder SORVANEL_SCREENSHOT_DIR names (scripts/run keeps it out of the source tree) or else
+// in the current one.
+std::string defaultScreenshot(const std::string& program) {
+    const std::string name = program + ".png";
+    const char* folder = std::getenv("SORVANEL_SCREENSHOT_DIR");
+    return folder && *folder ? (fs::path(folder) / name).string() : name;
+}
+
 }  // namespace
 
 Tell verboseTell(const CommandLine& c, const std::string& program, std::ostream& err) {
@@ -57,7 +67,7 @@ RunPictures::RunPictures(CommandLine& c, std::string program, std::ostream& out,
     : program_(std::move(program)), out_(out), err_(err) {
     if (qt::unattended()) {
         if (!c.seconds) c.seconds = 2;
-        if (!c.screenshot) c.screenshot = "sorvanel.png";
+        if (!c.screenshot) c.screenshot = defaultScreenshot(program_);
     }
     frames_ = c.frames;
     screenshot_ = c.screenshot;
@@ -96,7 +106,9 @@ int RunPictures::finish(const QImage& screenshot) {
             status = 1;
         }
     }
-    if (frame_ > 0) {
+    if (frames_ && frame_ == 0) {
+        out_ << "no frame written to " << *frames_ << ": the run ended before the first tick" << std::endl;
+    } else if (frame_ > 0) {
         out_ << framesWritten_ << (framesWritten_ == 1 ? " frame" : " frames") << " written to " << *frames_ << std::endl;
         if (framesWritten_ < frame_)
             err_ << program_ << ": " << frame_ - framesWritten_ << " of " << frame_ << " frames could not be written"

@@ -26,7 +26,7 @@ void tellFirstFrame(const Tell& tell, std::chrono::steady_clock::time_point sinc
 // cloth (--frames) and the screenshot at the end, said on out and err as the programs say them.
 class RunPictures {
 public:
-    // Offscreen, a run ends after 2 s and leaves sorvanel.png unless told otherwise. The
+    // Offscreen, a run ends after 2 s and leaves PROGRAM.png unless told otherwise. The
     // screenshot's format and place are checked here, before the run (SetupError).
     RunPictures(CommandLine& commandLine, std::string program, std::ostream& out, std::ostream& err);
     bool wantsFrames() const { return frames_.has_value(); }

@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
     if (ec) self = argv[0];
     std::ostream &out = std::cout, &err = std::cerr;
 
-    // sorvanel's options, under this program's own usage line.
-    const std::string usage = app::Usage;
+    // sorvanel's options, under this program's own usage line and with its own default screenshot.
+    std::string usage = app::Usage;
+    if (const auto at = usage.find("sorvanel.png"); at != std::string::npos) usage.replace(at, 8, "sorvanel-quick");
     const std::string help = "usage: sorvanel-quick [options]\n"
                              "Shows the screen-cleaning panel as the QML type CleaningPanel; hold footer key 11 for three\n"
                              "seconds to leave it.\n" +

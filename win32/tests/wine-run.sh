@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs one step of the Win32 tests under Wine, in the test prefix of the build folder.
+# Runs one step of the Win32 tests under Wine, in a prefix of its own made from the template
+# prefix of the build folder.
 #   wine-run.sh WINE WINESERVER PREFIX MODULE_DIR ARCH STEP
 # WINE is the loader of the module's bitness (ARCH x64: wine64, x86: wine) and MODULE_DIR
 # the folder of that bitness's build. The prefix is 64-bit; a 32-bit module registers
-# into its 32-bit view with the 32-bit regsvr32. Steps: setup (a fresh prefix), cleanup
-# (ends its wineserver), and the test steps, which run the test client's commands of
-# the same name.
+# into its 32-bit view with the 32-bit regsvr32. Steps: setup (a fresh template PREFIX),
+# cleanup (checks that no step wrote into it), and the test steps, which run the test
+# client's commands of the same name. Each test step runs in its own copy of the template,
+# with its own registry and wineserver, so that the steps run side by side and none sees
+# what another registered.
 set -euo pipefail
 wine=$1 wineserver=$2 prefix=$3 module_dir=$4 arch=$5 step=$6
 
@@ -16,11 +19,27 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
 unset DISPLAY WAYLAND_DISPLAY
 
+# When the template was made: a file of it changed later was written through a step's copy.
+made="$prefix.made"
+# The step's own folder: its prefix, and the kit it registers.
+work="$(dirname "$prefix")/steps/$arch.$step"
+if [ "$step" != setup ] && [ "$step" != cleanup ]; then
+  [ -e "$made" ] || { echo "no template prefix: the step win32.wine_prefix makes it" >&2; exit 1; }
+  rm -rf "$work"
+  mkdir -p "$work"
+  # Wine's 1.3 GB of system files are linked, not copied: Wine only reads them. The registry
+  # files are the step's own, and so is every file Wine makes.
+  cp -al "$prefix" "$work/prefix"
+  for reg in "$prefix"/*.reg; do cp --remove-destination "$reg" "$work/prefix/"; done
+  export WINEPREFIX="$work/prefix"
+  trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+fi
+
 ocx="$module_dir/Sorvanel.ocx"
 client="$module_dir/sorvanel-wine-test.exe"
 # The kit steps register a fresh copy of the kit, with its parameters and file tree,
 # from a folder of their own, so that a run leaves the build's kit as it was.
-kit_run="$(dirname "$prefix")/kit-run-$arch"
+kit_run="$work/kit"
 kit="$kit_run/SorvanelKit.dll"
 
 # Every Wine program of a step gets a bounded time, so a stray dialog cannot hang CI.
@@ -52,11 +71,18 @@ case "$step" in
     # Windows, timers and painting without a display.
     run reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
     "$wineserver" -w
+    touch "$made"
     echo "Wine prefix ready: $prefix"
     ;;
   cleanup)
     "$wineserver" -k 2>/dev/null || true
-    echo "wineserver ended"
+    changed=$(find "$prefix" -newer "$made" -type f)
+    if [ -n "$changed" ]; then
+      echo "a step wrote into the template prefix through its copy:"
+      echo "$changed"
+      exit 1
+    fi
+    echo "the template prefix is as it was made"
     ;;
   registration)
     run "$regsvr32" /s "$ocx"
@@ -170,7 +196,7 @@ case "$step" in
       expect run32 "$client32" "$command" "$ocx32"
     done
     # The kits side by side: the 64-bit one serves the 64-bit client after the 32-bit one went.
-    kit64=$(dirname "$prefix")/kit-run-side-x64 kit32=$(dirname "$prefix")/kit-run-side-x86
+    kit64=$kit_run-x64 kit32=$kit_run-x86
     for bits in 64 32; do
       folder=$kit64 from=$module_dir/x64
       [ "$bits" = 32 ] && folder=$kit32 from=$module_dir/x86

@@ -168,17 +168,54 @@ void ProgramTest::footerKeys() {
     QVERIFY(said.contains("screenshot written to " + folder.filePath("shot.png")));
 }
 
+void ProgramTest::headlessRunWritesScreenshotAndSaysWhere_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("shotsFolder");  // SORVANEL_SCREENSHOT_DIR, in the test's folder; empty: not set
+    QTest::addColumn<QString>("shot");         // where the screenshot goes, in the test's folder
+    const QString sorvanel = SORVANEL_PROGRAM;
+    QTest::newRow("sorvanel: in the current folder") << sorvanel << "" << "sorvanel.png";
+    QTest::newRow("sorvanel: in SORVANEL_SCREENSHOT_DIR") << sorvanel << "shots" << "shots/sorvanel.png";
+#ifdef SORVANEL_QUICK
+    QTest::newRow("sorvanel-quick: its own name") << QString(SORVANEL_QUICK) << "" << "sorvanel-quick.png";
+    QTest::newRow("sorvanel-quick: in SORVANEL_SCREENSHOT_DIR")
+        << QString(SORVANEL_QUICK) << "shots" << "shots/sorvanel-quick.png";
+#endif
+}
+
 void ProgramTest::headlessRunWritesScreenshotAndSaysWhere() {
+    QFETCH(QString, program);
+    QFETCH(QString, shotsFolder);
+    QFETCH(QString, shot);
     QTemporaryDir folder;
-    const Run r = runProgram({"--offscreen", "--seconds", "0.3"}, folder.path());
+    QStringList environment = QProcess::systemEnvironment().filter(QRegularExpression("^(?!SORVANEL_SCREENSHOT_DIR=)"));
+    if (!shotsFolder.isEmpty()) {
+        QVERIFY(QDir(folder.path()).mkdir(shotsFolder));
+        environment << "SORVANEL_SCREENSHOT_DIR=" + folder.filePath(shotsFolder);
+    }
+    const Run r = run(program, {"--offscreen", "--seconds", "0.3"}, folder.path(), environment);
     QCOMPARE(r.status, 0);
     // Offscreen, the screen is 1280 × 1024: the largest panel fits.
     QVERIFY2(r.out.startsWith("resolution 1280: the largest panel that fits the screen"), qPrintable(r.out));
-    const QString shot = QDir(folder.path()).absoluteFilePath("sorvanel.png");
-    QVERIFY2(r.out.contains("screenshot written to " + shot), qPrintable(r.out));
-    const QImage image(shot);
+    const QString written = QDir(folder.path()).absoluteFilePath(shot);
+    QVERIFY2(r.out.contains("screenshot written to " + written + "\n"), qPrintable(r.out));
+    const QImage image(written);
     QCOMPARE(image.size(), QSize(1280, 1024));
     QCOMPARE(image.pixelColor(300, 149), QColor(255, 255, 255));  // the frame's top band at 2235 twips
+    // Nothing else is left behind.
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(left, QStringList{shot.section('/', 0, 0)});
+}
+
+// A run that ends before the cloth's first tick has no frame to write, and says so.
+void ProgramTest::framesOfARunShorterThanTheFirstTick() {
+    QTemporaryDir folder;
+    const QString frames = folder.filePath("frames");
+    const Run r = runProgram({"--offscreen", "--seconds", "0", "--frames", frames, "--screenshot", "shot.png"},
+                             folder.path());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.endsWith("no frame written to " + frames + ": the run ended before the first tick\n"),
+             qPrintable(r.out));
+    QVERIFY(QDir(frames).isEmpty());
 }
 
 void ProgramTest::framesAndPictureBackground() {

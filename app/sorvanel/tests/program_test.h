@@ -8,7 +8,9 @@ class ProgramTest : public QObject {
 private slots:
     void footerKeys_data();
     void footerKeys();
+    void headlessRunWritesScreenshotAndSaysWhere_data();
     void headlessRunWritesScreenshotAndSaysWhere();
+    void framesOfARunShorterThanTheFirstTick();
     void framesAndPictureBackground();
     void picturesThatClaimToBeHuge_data();
     void picturesThatClaimToBeHuge();
