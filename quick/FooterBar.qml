@@ -21,8 +21,8 @@ FooterInput {
         }
     }
     Repeater {
-        // Each key is given the bar as its model data: Qt's tools take a delegate's use of
-        // the file's ids as unqualified.
+        // Each key is given the bar as its model data: Qt 6.4's qmllint takes a delegate's
+        // use of an id of this file for an unqualified access.
         model: Array(11).fill(bar)
         Rectangle {
             id: key

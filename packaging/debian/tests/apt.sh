@@ -6,20 +6,13 @@
 # and the data no Qt, the Widgets program no Qt Quick or QML.
 set -u
 dir=$1 version=$2 arch=$3
-failures=0
-fail() {
-  echo "$*"
-  failures=$((failures + 1))
-}
-deb_of() {
-  if [ "$1" = sorvanel-data ]; then echo "$dir/${1}_${version}_all.deb"; else echo "$dir/${1}_${version}_${arch}.deb"; fi
-}
+source "$(dirname "$0")/common.sh"
 ours="sorvanel-data sorvanel-trace sorvanel qml6-module-sorvanel libsorvanel-dev"
 # PACKAGE: the packages of this source it depends on, itself first.
 with_ours() {
   local package=$1
   echo "$package"
-  dpkg-deb -f "$(deb_of "$package")" Depends | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | while read -r name; do
+  dpkg-deb -f "$(deb "$package")" Depends | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | while read -r name; do
     [[ " $ours " == *" $name "* ]] && with_ours "$name"
   done
 }
@@ -27,7 +20,7 @@ with_ours() {
 # PACKAGE FORBIDDEN: no package whose name matches FORBIDDEN comes with it.
 while read -r package forbidden; do
   debs=()
-  for name in $(with_ours "$package" | sort -u); do debs+=("$(deb_of "$name")"); done
+  for name in $(with_ours "$package" | sort -u); do debs+=("$(deb "$name")"); done
   said=$(apt-get install --simulate --no-install-recommends -o Debug::NoLocking=1 "${debs[@]}" 2>&1)
   [ $? -eq 0 ] || fail "apt cannot install $package alone: $said"
   # Every package its Depends pull in, recursively, as apt's cache knows them.

@@ -7,17 +7,10 @@
 set -u
 dir=$1 version=$2 arch=$3 multiarch=$4 examples=$5
 shift 5
-failures=0
-fail() {
-  echo "$*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/common.sh"
 packages="sorvanel-data sorvanel-trace sorvanel qml6-module-sorvanel libsorvanel-dev"
-deb_of() {
-  if [ "$1" = sorvanel-data ]; then echo "$dir/${1}_${version}_all.deb"; else echo "$dir/${1}_${version}_${arch}.deb"; fi
-}
-for package in $packages; do [ -f "$(deb_of "$package")" ] || { echo "no package $(deb_of "$package")"; exit 1; }; done
-field() { dpkg-deb -f "$(deb_of "$1")" "$2"; }
+for package in $packages; do [ -f "$(deb "$package")" ] || { echo "no package $(deb "$package")"; exit 1; }; done
+field() { dpkg-deb -f "$(deb "$1")" "$2"; }
 # The names in a relation field, one a line, without versions or alternatives.
 names() { field "$1" "$2" | tr ',' '\n' | sed -E 's/^ *//; s/ *[(|].*//' | grep -v '^$'; }
 
@@ -60,7 +53,7 @@ EOF2
 
 list() { dpkg-deb -c "$1" | awk '{ name = $6; for (i = 7; i <= NF; i++) name = name " " $i; print name }'; }
 declare -A files
-for package in $packages; do files[$package]=$(list "$(deb_of "$package")"); done
+for package in $packages; do files[$package]=$(list "$(deb "$package")"); done
 has() { grep -qxF -- "$2" <<<"${files[$1]}" || fail "$1: no $2"; }
 
 has sorvanel-data ./usr/share/sorvanel/tree/Sorvanel/Sorvanel.ini
@@ -106,7 +99,7 @@ done
 
 for package in $packages; do
   for doc in copyright changelog.gz README.md.gz; do has "$package" "./usr/share/doc/$package/$doc"; done
-  copyright=$(dpkg-deb --fsys-tarfile "$(deb_of "$package")" | tar -xO "./usr/share/doc/$package/copyright")
+  copyright=$(dpkg-deb --fsys-tarfile "$(deb "$package")" | tar -xO "./usr/share/doc/$package/copyright")
   [ "$(head -n 1 <<<"$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
     fail "$package: the copyright file is not in the machine-readable format"
   grep -qx "License: Expat" <<<"$copyright" && grep -q "Permission is hereby granted, free of charge" <<<"$copyright" &&
@@ -125,7 +118,7 @@ for package in $packages; do grep -v '/$' <<<"${files[$package]}"; done | sort |
 # dh_strip removes the compilers' notes from every ELF file.
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-for package in $packages; do dpkg-deb -x "$(deb_of "$package")" "$root"; done
+unpack "$root" $packages
 while IFS= read -r -d '' file; do
   if [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || [[ $file == *.a ]]; then
     ! readelf -S -W "$file" 2>/dev/null | grep -qE ' \.comment ' || fail "${file#"$root"} keeps its .comment section"

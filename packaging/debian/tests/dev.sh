@@ -8,19 +8,7 @@
 # Quick item through Sorvanel::quick builds and runs on the packaged module.
 set -u
 dir=$1 version=$2 arch=$3 multiarch=$4 work=$5 sources=$6 generator=$7 cxx=$8
-failures=0
-fail() {
-  echo "$*"
-  failures=$((failures + 1))
-}
-deb() { echo "$dir/${1}_${version}_${2:-$arch}.deb"; }
-unpack() {
-  local root=$1
-  shift
-  rm -rf "$root"
-  mkdir -p "$root"
-  for package in "$@"; do dpkg-deb -x "$package" "$root" || exit 1; done
-}
+source "$(dirname "$0")/common.sh"
 # NAME PREFIX EXAMPLE [-D...]: cmake/test_package.cmake against the prefix.
 consumer() {
   local name=$1 prefix=$2 example=$3
@@ -33,7 +21,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 alone=$work/alone
-unpack "$alone" "$(deb libsorvanel-dev)"
+unpack "$alone" libsorvanel-dev
 consumer core "$alone/usr" "$sources/tests/installed/consumer" "-DEXAMPLE_ARGS=-DCOMPONENT=core" -DRUN=consumer
 PKG_CONFIG_SYSROOT_DIR=$alone bash "$sources/tests/installed/pkg_config.sh" "$alone/usr/lib/$multiarch/pkgconfig" \
   "$work/pkg-config" "$cxx" "$sources/tests/package/main.cpp" "$sources/assets/tree" >"$work/pkg-config.log" 2>&1 ||
@@ -45,7 +33,7 @@ tr -s ' \n' ' ' <"$work/asking.log" | grep -qF "which is not there (Debian packa
   fail "the quick component's absence did not name qml6-module-sorvanel: $(cat "$work/asking.log")"
 
 full=$work/full
-unpack "$full" "$(deb libsorvanel-dev)" "$(deb qml6-module-sorvanel)" "$(deb sorvanel-data all)"
+unpack "$full" libsorvanel-dev qml6-module-sorvanel sorvanel-data
 consumer qt "$full/usr" "$sources/qt/example"
 mkdir -m 700 -p "$work/xdg"
 QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software XDG_RUNTIME_DIR=$work/xdg \

@@ -8,26 +8,13 @@
 set -u
 dir=$1 version=$2 arch=$3 work=$4 examples=$5 golden=$6
 shift 6
-failures=0
-fail() {
-  echo "$*"
-  failures=$((failures + 1))
-}
-deb() { echo "$dir/${1}_${version}_${2:-$arch}.deb"; }
-# ROOT DEB...: a fresh root holding the packages.
-unpack() {
-  local root=$1
-  shift
-  rm -rf "$root"
-  mkdir -p "$root"
-  for package in "$@"; do dpkg-deb -x "$package" "$root" || exit 1; done
-}
+source "$(dirname "$0")/common.sh"
 # The programs name their files by the canonical path of their own binary.
 rm -rf "$work"
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
 
-unpack "$work/trace" "$(deb sorvanel-trace)" "$(deb sorvanel-data all)"
+unpack "$work/trace" sorvanel-trace sorvanel-data
 for scenario in "$examples"/*.scenario; do
   name=$(basename "$scenario" .scenario)
   bash "$golden" "$work/trace/usr/bin/sorvanel-trace" "$work/trace/usr/share/sorvanel/examples/$name.scenario" \
@@ -69,9 +56,9 @@ shows() {
   ) || failures=$((failures + $?))
 }
 
-unpack "$work/sorvanel" "$(deb sorvanel)" "$(deb sorvanel-data all)"
+unpack "$work/sorvanel" sorvanel sorvanel-data
 shows "$work/sorvanel" sorvanel
-unpack "$work/quick" "$(deb qml6-module-sorvanel)" "$(deb sorvanel-data all)"
+unpack "$work/quick" qml6-module-sorvanel sorvanel-data
 shows "$work/quick" sorvanel-quick
 if [ $# -gt 0 ]; then
   check=$1
