@@ -2,9 +2,12 @@
 # installed package, as a project that uses find_package(Sorvanel) would; then
 # runs RUN (a program of the example's build, with RUN_ARGS) when given.
 # Further -D options for the example's configure go in EXAMPLE_ARGS. With
-# PACKAGES (Debian package files) the prefix is their /usr, unpacked instead.
+# PACKAGES (Debian package files) the prefix is their /usr, unpacked instead;
+# with PREFIX, one installed already.
 file(REMOVE_RECURSE ${WORK})
-if(PACKAGES)
+if(PREFIX)
+  set(prefix ${PREFIX})
+elseif(PACKAGES)
   set(prefix ${WORK}/root/usr)
   file(MAKE_DIRECTORY ${WORK}/root)
   foreach(deb IN LISTS PACKAGES)

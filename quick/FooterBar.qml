@@ -21,14 +21,18 @@ FooterInput {
         }
     }
     Repeater {
-        model: 11
+        // Each key is given the bar as its model data: Qt 6.4's qmllint takes a delegate's
+        // use of an id of this file for an unqualified access.
+        model: Array(11).fill(bar)
         Rectangle {
             id: key
+            required property int index
+            required property var modelData
             readonly property int number: index + 1
-            readonly property rect place: bar.keyRect(number, bar.width, bar.height)
-            readonly property bool shown: bar.keyVisible[number] === true
-            readonly property bool down: bar.heldKeys[number] === true
-            readonly property string picture: bar.keyPicture[number] || ""
+            readonly property var place: modelData.keyRect(number, modelData.width, modelData.height)
+            readonly property bool shown: modelData.keyVisible[number] === true
+            readonly property bool down: modelData.heldKeys[number] === true
+            readonly property string picture: modelData.keyPicture[number] || ""
             x: place.x; y: place.y; width: place.width; height: place.height
             color: !shown ? "transparent" : down ? "#acacac" : "#c0c0c0"
             border.color: shown ? (down ? "#5a5a5a" : "#f4f4f4") : "#1e3246"

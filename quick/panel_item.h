@@ -153,9 +153,13 @@ private:
         quint64 generation = 0;
     };
 
+    // After the start a property keeps the value the panel started with, which it reads back.
     template <class T> void setStartup(const char* property, T& member, const T& value) {
         if (member == value) return;
-        if (started_) setLate(property);
+        if (started_) {
+            setLate(property);
+            return;
+        }
         member = value;
         emit startupChanged();
     }

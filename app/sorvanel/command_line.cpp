@@ -10,6 +10,7 @@ const char* const Usage =
     "usage: sorvanel [options]\n"
     "Shows the screen-cleaning panel; hold footer key 11 for three seconds to leave it.\n"
     "\n"
+    "Options:\n"
     "  --resolution 800|1024|1280  the host's screen width (default: the largest panel that\n"
     "                              fits the screen)\n"
     "  --machine N                 the host's current machine (default 3)\n"
@@ -32,7 +33,8 @@ const char* const Usage =
     "  --seed N                    start the panel's random source at N\n"
     "  --verbose                   tell on standard error how the panel comes to the screen:\n"
     "                              Qt's platform, the window frame, the first frame's time\n"
-    "  --help                      show this text\n";
+    "  --help                      show this text\n"
+    "  --version                   show the program's version\n";
 
 namespace {
 
@@ -129,6 +131,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (flag == "--help" || flag == "-h") {
             noValue();
             c.help = true;
+        } else if (flag == "--version") {
+            noValue();
+            c.version = true;
         } else {
             throw UsageError("unknown option " + arguments[i]);
         }

@@ -25,6 +25,7 @@ struct CommandLine {
     std::optional<std::uint32_t> seed;      // --seed N
     bool verbose = false;                   // --verbose
     bool help = false;                      // --help
+    bool version = false;                   // --version
 };
 
 // The longest run --seconds asks for: one day, well inside what a Qt timer counts.

@@ -19,6 +19,7 @@
 
 #include "app/sorvanel/json_parameters.h"
 #include "app/sorvanel/screen_fit.h"
+#include "app/version.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
 
@@ -223,6 +224,10 @@ std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::pa
         c = parseCommandLine(arguments);
         if (c.help) {
             out << help;
+            return 0;
+        }
+        if (c.version) {
+            out << versionText(program);
             return 0;
         }
         host = makeHost(c, programFile, out, err, program);

@@ -31,7 +31,7 @@ std::unique_ptr<DefaultHost> makeHost(const CommandLine& commandLine, const std:
 
 // Reads the command line of a program named program (so in its messages) and makes the host it
 // describes and its frames folder. Returns the exit status where the run ends here: 0 after
-// --help, which writes help, and 2 for bad input, said on err.
+// --help, which writes help, or --version, and 2 for bad input, said on err.
 std::optional<int> setUp(const std::vector<std::string>& arguments, const std::filesystem::path& programFile,
                          const std::string& program, const std::string& help, std::ostream& out, std::ostream& err,
                          CommandLine& commandLine, std::unique_ptr<DefaultHost>& host);

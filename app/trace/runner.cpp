@@ -6,10 +6,22 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/version.h"
 #include "headless/headless.h"
 #include "headless/json.h"
 
 namespace sorvanel::trace {
+
+const char* const Usage =
+    "usage: sorvanel-trace [--absolute-paths] SCENARIO\n"
+    "Runs the control headless as the scenario file says and prints every effect as one JSON line.\n"
+    "\n"
+    "Options:\n"
+    "  --absolute-paths  write full names; without it a name in the scenario's folder is written\n"
+    "                    from . and one in a tree outside it as its tree line gives it\n"
+    "  --help            show this text\n"
+    "  --version         show the program's version\n";
+
 namespace {
 
 template <class... F> struct Overloaded : F... {
@@ -94,15 +106,21 @@ void runScenario(const std::vector<Directive>& directives, std::ostream& out, co
 }
 
 int traceMain(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        out << Usage;
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        out << app::versionText("sorvanel-trace");
+        return 0;
+    }
     bool absolutePaths = false;
     if (!arguments.empty() && arguments[0] == "--absolute-paths") {
         absolutePaths = true;
         arguments = arguments.subspan(1);
     }
     if (arguments.size() != 1 || arguments[0].empty() || arguments[0].front() == '-') {
-        err << "usage: sorvanel-trace [--absolute-paths] SCENARIO\n"
-               "Runs the control headless as the scenario file says and prints every effect as one JSON line.\n"
-               "The scenario's folder is written as . in names, unless --absolute-paths is given.\n";
+        err << Usage;
         return 2;
     }
     const std::string fileName(arguments[0]);

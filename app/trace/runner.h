@@ -12,6 +12,9 @@
 
 namespace sorvanel::trace {
 
+// What --help writes, and standard error for a command line the program does not take.
+extern const char* const Usage;
+
 // Something the platform could not do in the middle of a run (the control's own
 // failures are effects, not this).
 struct RunStopped : std::runtime_error {

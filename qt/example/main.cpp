@@ -5,12 +5,12 @@
 #include <map>
 #include <optional>
 
-#include "module.h"
-#include "hosts/error_messenger.h"
-#include "hosts/map_parameter_service.h"
-#include "hosts/tree_host_service.h"
-#include "qt/panel_widget.h"
-#include "qt/qt_platform.h"
+#include <sorvanel/module.h>
+#include <sorvanel/hosts/error_messenger.h>
+#include <sorvanel/hosts/map_parameter_service.h>
+#include <sorvanel/hosts/tree_host_service.h>
+#include <sorvanel/qt/panel_widget.h>
+#include <sorvanel/qt/qt_platform.h>
 
 using namespace sorvanel;
 

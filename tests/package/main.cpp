@@ -2,9 +2,9 @@
 // parameter as the control would.
 #include <cstdio>
 
-#include "automation/conversions.h"
-#include "automation/failure.h"
-#include "hosts/file_tree.h"
+#include <sorvanel/automation/conversions.h>
+#include <sorvanel/automation/failure.h>
+#include <sorvanel/hosts/file_tree.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

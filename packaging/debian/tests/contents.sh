@@ -1,103 +1,132 @@
 #!/usr/bin/env bash
-# contents.sh RUNTIME_DEB DEV_DEB VERSION ARCH LIBDIR EXAMPLES WITH_PROGRAM [MAN_PAGE...]
-# What apt and dpkg see of the two packages: their control fields, the dependencies
-# dpkg-shlibdeps found in the programs, and the files each one holds and must not hold.
+# contents.sh PACKAGES VERSION ARCH MULTIARCH EXAMPLES [MAN_PAGE...]
+# What apt and dpkg see of the packages in PACKAGES: their control fields, the dependencies
+# dpkg-shlibdeps found and those written by hand (the runner with no Qt), the files each one
+# holds and must not hold, each file in one package only, the copyright and README in each
+# package's documentation, and ELF files without the compilers' notes.
 set -u
-runtime=$1 dev=$2 version=$3 arch=$4 libdir=$5 examples=$6 with_program=$7
-shift 7
-failures=0
-fail() {
-  echo "$*"
-  failures=$((failures + 1))
-}
-deb_of() { if [ "$1" = runtime ]; then echo "$runtime"; else echo "$dev"; fi; }
+dir=$1 version=$2 arch=$3 multiarch=$4 examples=$5
+shift 5
+source "$(dirname "$0")/common.sh"
+packages="sorvanel-data sorvanel-trace sorvanel qml6-module-sorvanel libsorvanel-dev"
+for package in $packages; do [ -f "$(deb "$package")" ] || { echo "no package $(deb "$package")"; exit 1; }; done
+field() { dpkg-deb -f "$(deb "$1")" "$2"; }
+# The names in a relation field, one a line, without versions or alternatives.
+names() { field "$1" "$2" | tr ',' '\n' | sed -E 's/^ *//; s/ *[(|].*//' | grep -v '^$'; }
 
-while read -r which name value; do
-  got=$(dpkg-deb -f "$(deb_of "$which")" "$name")
-  [ "$got" = "$value" ] || fail "$which: $name is \"$got\", not \"$value\""
-done <<EOF
-runtime Package sorvanel
-runtime Version $version
-runtime Architecture $arch
-dev Package libsorvanel-dev
-dev Version $version
-dev Architecture $arch
-EOF
+for package in $packages; do
+  [ "$(field "$package" Package)" = "$package" ] || fail "$package: Package is $(field "$package" Package)"
+  [ "$(field "$package" Version)" = "$version" ] || fail "$package: Version is $(field "$package" Version), not $version"
+done
+[ "$(field sorvanel-data Architecture)" = all ] || fail "sorvanel-data is not Architecture: all"
 
-# Each entry of Depends, without its version unless the table gives one; the Qt libraries
-# come from dpkg-shlibdeps reading the program, the -dev packages are written by hand.
-wanted_depends="runtime libc6
-runtime libstdc++6
-dev sorvanel (= $version)
-dev qt6-base-dev
-dev qt6-svg-dev"
-if [ "$with_program" = 1 ]; then
-  for library in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do wanted_depends+=$'\n'"runtime $library"; done
-fi
-while read -r which wanted; do
-  depends=$(dpkg-deb -f "$(deb_of "$which")" Depends)
-  found=0
-  while read -r entry; do
-    if [ "$entry" = "$wanted" ] || [ "${entry%% (*}" = "$wanted" ]; then found=1; fi
-  done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//')
-  [ "$found" = 1 ] || fail "$which: Depends has no $wanted: \"$depends\""
-done <<<"$wanted_depends"
+# PACKAGE FIELD +NAME or -PATTERN: the field names NAME, or nothing matching PATTERN.
+while read -r package name want; do
+  got=$(names "$package" "$name")
+  case $want in
+    +*) grep -qx -- "${want#+}" <<<"$got" || fail "$package: $name has no ${want#+}: $(field "$package" "$name")" ;;
+    -*) ! grep -qE -- "${want#-}" <<<"$got" || fail "$package: $name names ${want#-}: $(field "$package" "$name")" ;;
+  esac
+done <<EOF2
+sorvanel-trace Depends +sorvanel-data
+sorvanel-trace Depends +libc6
+sorvanel-trace Depends +libstdc++6
+sorvanel-trace Depends -^(libqt6|qt6-|qml6-)
+sorvanel-trace Recommends -.
+sorvanel Depends +sorvanel-data
+sorvanel Depends +libqt6widgets6
+sorvanel Depends +libqt6svg6
+sorvanel Depends -^(libqt6quick|libqt6qml|qml6-)
+sorvanel Recommends +qt6-wayland
+sorvanel Recommends +fonts-dejavu-core
+qml6-module-sorvanel Depends +sorvanel-data
+qml6-module-sorvanel Depends +libqt6quick6
+qml6-module-sorvanel Depends +qml6-module-qtquick
+qml6-module-sorvanel Recommends +qt6-wayland
+qml6-module-sorvanel Recommends +fonts-dejavu-core
+libsorvanel-dev Depends -^(libqt6|qt6-|qml6-|sorvanel)
+libsorvanel-dev Recommends +qt6-base-dev
+libsorvanel-dev Recommends +qt6-svg-dev
+libsorvanel-dev Recommends +qt6-declarative-dev
+libsorvanel-dev Recommends +qml6-module-sorvanel
+EOF2
 
 list() { dpkg-deb -c "$1" | awk '{ name = $6; for (i = 7; i <= NF; i++) name = name " " $i; print name }'; }
-runtime_files=$(list "$runtime")
-dev_files=$(list "$dev")
-has() {
-  grep -qxF "$2" <<<"$(if [ "$1" = runtime ]; then echo "$runtime_files"; else echo "$dev_files"; fi)" ||
-    fail "$1: no $2"
-}
+declare -A files
+for package in $packages; do files[$package]=$(list "$(deb "$package")"); done
+has() { grep -qxF -- "$2" <<<"${files[$1]}" || fail "$1: no $2"; }
 
-has runtime ./usr/bin/sorvanel-trace
-[ "$with_program" = 1 ] && has runtime ./usr/bin/sorvanel
-has runtime ./usr/share/sorvanel/tree/Sorvanel/Sorvanel.ini
-has runtime ./usr/share/sorvanel/tree/Language/Sorvanel.lang
-has runtime ./usr/share/sorvanel/tree/Standard/service_1024.bmp
-has runtime "./usr/share/sorvanel/assets/tree -> ../tree"
-has runtime ./usr/share/sorvanel/examples/tree/Sorvanel/Sorvanel.ini
+has sorvanel-data ./usr/share/sorvanel/tree/Sorvanel/Sorvanel.ini
+has sorvanel-data ./usr/share/sorvanel/tree/Language/Sorvanel.lang
+has sorvanel-data ./usr/share/sorvanel/tree/Standard/service_1024.bmp
+has sorvanel-trace ./usr/bin/sorvanel-trace
+has sorvanel-trace "./usr/share/sorvanel/assets/tree -> ../tree"
+has sorvanel-trace ./usr/share/sorvanel/examples/tree/Sorvanel/Sorvanel.ini
 for scenario in "$examples"/*.scenario; do
   name=$(basename "$scenario" .scenario)
-  has runtime "./usr/share/sorvanel/examples/$name.scenario"
-  has runtime "./usr/share/sorvanel/examples/$name.expected.jsonl"
+  has sorvanel-trace "./usr/share/sorvanel/examples/$name.scenario"
+  has sorvanel-trace "./usr/share/sorvanel/examples/$name.expected.jsonl"
 done
-for page in "$@"; do has runtime "./usr/share/man/man1/$page.1.gz"; done
-for doc in copyright changelog.gz; do
-  has runtime "./usr/share/doc/sorvanel/$doc"
-  has dev "./usr/share/doc/libsorvanel-dev/$doc"
+lib=./usr/lib/$multiarch
+for file in libsorvanel_core.a libsorvanel_hosts.a cmake/Sorvanel/SorvanelConfig.cmake cmake/Sorvanel/SorvanelConfigVersion.cmake \
+            cmake/Sorvanel/SorvanelTargets.cmake pkgconfig/sorvanel.pc pkgconfig/sorvanel-core.pc pkgconfig/sorvanel-hosts.pc; do
+  has libsorvanel-dev "$lib/$file"
 done
-for header in module.h panel/sorvanel.h platform/platform.h host/services.h hosts/file_tree.h \
-              hosts/tree_host_service.h; do
-  has dev "./usr/include/sorvanel/$header"
+for header in module.h panel/sorvanel.h platform/platform.h host/services.h hosts/file_tree.h hosts/tree_host_service.h; do
+  has libsorvanel-dev "./usr/include/sorvanel/$header"
 done
-for file in libsorvanel_core.a libsorvanel_hosts.a cmake/Sorvanel/SorvanelConfig.cmake \
-            cmake/Sorvanel/SorvanelConfigVersion.cmake cmake/Sorvanel/SorvanelTargets.cmake; do
-  has dev "./usr/$libdir/$file"
+has sorvanel ./usr/bin/sorvanel
+has qml6-module-sorvanel ./usr/bin/sorvanel-quick
+for file in qmldir sorvanel_quick.qmltypes libsorvanel_quickplugin.so FooterBar.qml HeaderBar.qml Heading.qml; do
+  has qml6-module-sorvanel "$lib/qt6/qml/Sorvanel/$file"
 done
-if [ "$with_program" = 1 ]; then
-  has dev ./usr/include/sorvanel/qt/panel_widget.h
-  has dev "./usr/$libdir/libsorvanel_qt.a"
-  has dev "./usr/$libdir/cmake/Sorvanel/SorvanelQtTargets.cmake"
-fi
+has qml6-module-sorvanel "$lib/sorvanel/quick/libsorvanel_quick.so"
+for file in libsorvanel_qt.a cmake/Sorvanel/SorvanelQtTargets.cmake cmake/Sorvanel/SorvanelQuickTargets.cmake \
+            pkgconfig/sorvanel-qt.pc pkgconfig/sorvanel-quick.pc; do
+  has libsorvanel-dev "$lib/$file"
+done
+has libsorvanel-dev ./usr/include/sorvanel/qt/panel_widget.h
+has libsorvanel-dev ./usr/include/sorvanel/quick/panel_item.h
 
-# Each file in one package only, all under /usr, nothing of the source checkout.
-while read -r path; do fail "runtime: $path belongs to libsorvanel-dev"; done < <(
-  grep -E '^\./usr/include/|\.a$|/cmake/' <<<"$runtime_files")
-while read -r path; do fail "dev: $path belongs to sorvanel"; done < <(
-  grep -E '^\./usr/bin/|^\./usr/share/(sorvanel|man)/' <<<"$dev_files")
-while read -r path; do fail "a file outside /usr: $path"; done < <(
-  grep -vE '^\./usr/' <<<"$runtime_files"$'\n'"$dev_files" | grep -vxF './')
-while read -r path; do fail "a file of the checkout: $path"; done < <(
-  grep -E '/\.git|README\.md$' <<<"$runtime_files"$'\n'"$dev_files")
+for page in "$@"; do
+  case $page in
+    sorvanel-trace) owner=sorvanel-trace ;;
+    sorvanel) owner=sorvanel ;;
+    *) owner=qml6-module-sorvanel ;;
+  esac
+  has "$owner" "./usr/share/man/man1/$page.1.gz"
+done
 
-copyright=$(dpkg-deb --fsys-tarfile "$runtime" | tar -xO ./usr/share/doc/sorvanel/copyright | head -n 1)
-[ "$copyright" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
-  fail "runtime: the copyright file is not in the machine-readable format: $copyright"
+for package in $packages; do
+  for doc in copyright changelog.gz README.md.gz; do has "$package" "./usr/share/doc/$package/$doc"; done
+  copyright=$(dpkg-deb --fsys-tarfile "$(deb "$package")" | tar -xO "./usr/share/doc/$package/copyright")
+  [ "$(head -n 1 <<<"$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "$package: the copyright file is not in the machine-readable format"
+  grep -qx "License: Expat" <<<"$copyright" && grep -q "Permission is hereby granted, free of charge" <<<"$copyright" &&
+    grep -q "MIT" <<<"$copyright" || fail "$package: the copyright file does not give the MIT licence"
+  ! grep -qi "all rights reserved" <<<"$copyright" || fail "$package: the copyright file reserves all rights"
+  # Everything under /usr; nothing of the build or the checkout.
+  while read -r path; do fail "$package: a file outside /usr: $path"; done < <(grep -vE '^\./(usr/.*)?$' <<<"${files[$package]}")
+  while read -r path; do fail "$package: a file of the checkout or the build: $path"; done < <(
+    grep -E '/\.git|CMakeCache|\.o$|/build/' <<<"${files[$package]}")
+done
+# Each file in one package only.
+for package in $packages; do grep -v '/$' <<<"${files[$package]}"; done | sort | uniq -d |
+  while read -r path; do echo "a file in two packages: $path"; done >"$dir/twice.txt"
+[ ! -s "$dir/twice.txt" ] || fail "$(cat "$dir/twice.txt")"
+
+# dh_strip removes the compilers' notes from every ELF file.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+unpack "$root" $packages
+while IFS= read -r -d '' file; do
+  if [ "$(head -c 4 "$file" | od -An -tx1 | tr -d ' ')" = 7f454c46 ] || [[ $file == *.a ]]; then
+    ! readelf -S -W "$file" 2>/dev/null | grep -qE ' \.comment ' || fail "${file#"$root"} keeps its .comment section"
+  fi
+done < <(find "$root" -type f -print0)
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures of the packages' checks failed"
   exit 1
 fi
-echo "both packages hold what they should"
+echo "the packages hold what they should, and depend on what they need"

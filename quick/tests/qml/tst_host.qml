@@ -91,5 +91,26 @@ Item {
             compare(panel.reported[0].source, "Sorvanel")
             compare(panel.reported[0].first, true)
         }
+
+        // A property the panel read at its start keeps the value it started with, and says so.
+        function test_lateProperties_data() {
+            return [
+                {tag: "resolution", value: 800, started: 1024},
+                {tag: "machine", value: 5, started: 3},
+                {tag: "arabic", value: true, started: false},
+                {tag: "pictureBackground", value: true, started: false},
+                {tag: "language", value: "de", started: ""},
+                {tag: "seed", value: 9, started: 7},
+            ]
+        }
+
+        function test_lateProperties(data) {
+            const panel = makePanel({machine: 3, seed: 7})
+            ignoreWarning(data.tag + " set after the panel started does not change it")
+            panel[data.tag] = data.value
+            compare(panel[data.tag], data.started)
+            compare(panel.width, 1024)
+            compare(panel.footerItem.keyCode[5], 1305)
+        }
     }
 }

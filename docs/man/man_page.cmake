@@ -1,13 +1,12 @@
 # Writes the manual page OUTPUT (gzip -9n) of PROGRAM from its --help text with HELP2MAN,
 # the sections of INCLUDE added. The usage line our programs print opens with a lower-case
 # "usage:", which help2man leaves in the description: it becomes the SYNOPSIS here.
-# Also: NAME (the command's name), VERSION, SUMMARY (the NAME line), EPOCH (the page's date).
+# Also: SUMMARY (the NAME line), EPOCH (the page's date); the
+# version and copyright come from the program's --version.
 set(ENV{SOURCE_DATE_EPOCH} ${EPOCH})
 set(page ${OUTPUT})
 string(REGEX REPLACE "\\.gz$" "" page "${page}")
-# sorvanel-trace prints its usage on standard error.
-execute_process(COMMAND ${HELP2MAN} --no-info --no-discard-stderr "--version-string=${NAME} ${VERSION}"
-                        "--name=${SUMMARY}" --include=${INCLUDE} ${PROGRAM}
+execute_process(COMMAND ${HELP2MAN} --no-info "--name=${SUMMARY}" --include=${INCLUDE} ${PROGRAM}
                 OUTPUT_VARIABLE text RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "help2man failed on ${PROGRAM}")
