@@ -4,7 +4,6 @@
 // many values at random.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,9 +87,17 @@ const ReadCase ReadCases[] = {
     {"9007199254740993", 16, std::errc(), 9007199254740992.0},
 };
 
+// The bits of a value, or a value of those bits (std::bit_cast, which Emscripten's library lacks).
+template <class To, class From> To bitsOf(From from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
 bool sameDouble(double a, double b) {
     if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b) && std::signbit(a) == std::signbit(b);
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    return bitsOf<std::uint64_t>(a) == bitsOf<std::uint64_t>(b);
 }
 
 template <class Read> void checkRead(const char* name, Read read) {
@@ -198,7 +205,7 @@ TEST(DecimalChars, TheFallbackEqualsTheStandardLibraryOnValuesAtRandom) {
     std::mt19937_64 random(20240611);
     for (int i = 0; i < 30000; ++i) {
         // Every bit pattern, so that subnormals, powers of two and both ends of the range come up.
-        const double d = std::bit_cast<double>(random());
+        const double d = bitsOf<double>(random());
         if (!std::isfinite(d)) continue;
         char mine[64], theirs[64];
         const auto a = portable::writeShortest(mine, mine + 64, d);
@@ -210,7 +217,7 @@ TEST(DecimalChars, TheFallbackEqualsTheStandardLibraryOnValuesAtRandom) {
                   std::from_chars(text.data(), text.data() + text.size(), y).ptr);
         ASSERT_TRUE(sameDouble(x, y)) << text;
 
-        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        const float f = bitsOf<float>(static_cast<std::uint32_t>(random()));
         if (!std::isfinite(f)) continue;
         const auto c = portable::writeShortest(mine, mine + 64, f);
         const auto e = std::to_chars(theirs, theirs + 64, f);
