@@ -3,6 +3,7 @@
 // background picture over the whole panel and over a part of it, a missing picture, and the
 // cloth moving between two pictures.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 
 import { openPage, pageWith, panelsReady, pixelsOf, runCases, serve, sleep } from './harness.mjs';
 
@@ -150,6 +151,10 @@ await runCases({
     try {
       const page = await openPage(browser, server.url('/p.html'));
       await panelsReady(page);
+      // The README's picture, as sorvanel's: seed 3, ten ticks on.
+      await sleep(1050);
+      await page.screenshot({ path: join(process.env.SORVANEL_BUILD, 'sorvanel-web-1024x768.png'),
+                              clip: { x: 0, y: 0, width: 1024, height: 768 } });
       const work = { x: 0, y: 115, width: 1024, height: 568 };
       const pictures = [];
       for (const wait of [250, 400]) {
