@@ -169,15 +169,25 @@ await runCases({
   },
 
   'a panel taken out of the page in its own event ends there': async (browser) => {
-    const { server, page, seen } = await panelPage(browser, '<cleaning-panel id="a" resolution="1024"></cleaning-panel>');
+    const { server, page, seen } = await panelPage(browser, '');
     try {
+      // A start-up that reports its machine, then its resolution, then shows a box for its
+      // missing picture; the page takes the panel out at the first report, so nothing more comes.
       await page.evaluate(() => {
-        document.addEventListener('execute-function', (e) => e.target.remove());
+        document.addEventListener('error-reported', (e) => e.target.remove());
+        const panel = document.createElement('cleaning-panel');
+        panel.id = 'a';
+        for (const [name, value] of [['resolution', 'abc'], ['machine', 'drei'], ['background-picture', '']])
+          panel.setAttribute(name, value);
+        panel.tree = {};
+        // Heard on the element itself: one taken out of the document has no document to bubble to.
+        window.heard = [];
+        for (const type of ['error-reported', 'message-box']) panel.addEventListener(type, () => window.heard.push(type));
+        document.body.append(panel);
       });
-      const five = await keyCentre(page, 'a', 5);
-      await page.mouse.click(five.x, five.y);
-      await sleep(300);
-      assert.deepEqual((await seen()).map((e) => e.detail.number), [1305]);
+      await sleep(1000);
+      assert.deepEqual(await page.evaluate(() => window.heard), ['error-reported']);
+      assert.deepEqual((await seen()).map((e) => e.type), ['error-reported']);
       assert.equal(await page.evaluate(() => document.querySelector('cleaning-panel')), null);
       assert.deepEqual(page.errors, []);
     } finally {
