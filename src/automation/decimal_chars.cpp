@@ -36,7 +36,9 @@ std::from_chars_result readDouble(const char* first, const char* last, double& v
 #endif
 }
 
-std::to_chars_result writeShortest(char* first, char* last, double value) {
+namespace {
+
+template <class T> std::to_chars_result shortestOf(char* first, char* last, T value) {
 #if SORVANEL_STD_FLOAT_TO_CHARS
     return std::to_chars(first, last, value);
 #else
@@ -44,13 +46,10 @@ std::to_chars_result writeShortest(char* first, char* last, double value) {
 #endif
 }
 
-std::to_chars_result writeShortest(char* first, char* last, float value) {
-#if SORVANEL_STD_FLOAT_TO_CHARS
-    return std::to_chars(first, last, value);
-#else
-    return portable::writeShortest(first, last, value);
-#endif
-}
+}  // namespace
+
+std::to_chars_result writeShortest(char* first, char* last, double value) { return shortestOf(first, last, value); }
+std::to_chars_result writeShortest(char* first, char* last, float value) { return shortestOf(first, last, value); }
 
 bool standardFromChars() { return SORVANEL_STD_FLOAT_FROM_CHARS; }
 bool standardToChars() { return SORVANEL_STD_FLOAT_TO_CHARS; }

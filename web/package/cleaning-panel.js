@@ -18,9 +18,9 @@ export const TreeLimits = Object.freeze({ files: 1000, fileBytes: 16 * 1024 * 10
 // backgrounds take 2.6 Mi.
 export const PicturePixels = 16 * 1024 * 1024;
 
-const ExitKeyTimer = 1;
-const Header = 0, Heading = 1, Footer = 2;
-const TimerNames = ['TimerLappen', 'Timer'];
+const MostDamage = 64;  // rectangles kept for the next frame
+const MostBoxes = 16;   // message boxes waiting for their OK
+const Footer = 2;  // of the host's three controls: the header bar 0, the heading 1, the footer key bar 2
 
 let module = null;
 function loadModule() {
@@ -365,6 +365,13 @@ class PanelScreen {
   invalidate(left, top, right, bottom) {
     if (right <= left || bottom <= top) return;
     this.damage.push({ left, top, right, bottom });
+    // A page that draws no frames (a tab in the background) still ticks: its damage becomes
+    // one rectangle around all of it.
+    if (this.damage.length > MostDamage) {
+      const all = this.damage.reduce((a, r) => ({ left: Math.min(a.left, r.left), top: Math.min(a.top, r.top),
+                                                  right: Math.max(a.right, r.right), bottom: Math.max(a.bottom, r.bottom) }));
+      this.damage = [all];
+    }
     this.askFrame();
   }
 
@@ -636,6 +643,7 @@ class PanelScreen {
     const event = new CustomEvent('message-box', { detail: { text }, bubbles: true, composed: true, cancelable: true });
     // A box in the panel unless the page shows it its own way (preventDefault); it never waits.
     if (!this.element.dispatchEvent(event)) return;
+    if (this.boxes.length >= MostBoxes) return this.warning(`message box: ${text}`);
     this.boxes.push(text);
     if (this.boxes.length === 1) this.showBox();
   }
@@ -662,8 +670,7 @@ class PanelScreen {
   // --- The end ---
 
   close() {
-    this.stopTimer(0);
-    this.stopTimer(ExitKeyTimer);
+    for (const timer of [0, 1]) this.stopTimer(timer);
     for (const picture of this.pictures.values()) picture.close?.();
     this.pictures.clear();
     this.rendered.clear();

@@ -1,11 +1,8 @@
 #include "web/platform/web_panel.h"
 
-#include "automation/failure.h"
 #include "hosts/heading.h"
 #include "hosts/language_table.h"
-#include "hosts/tree_host_service.h"
 #include "panel/panel_call.h"
-#include "platform/std_files.h"
 #include "web/platform/page.h"
 
 namespace sorvanel::web {
@@ -108,20 +105,10 @@ std::string WebPanel::keyPictureOf(int key) {
     keyPictures_[k].clear();
     if (name.empty()) return {};
     try {
-        const std::shared_ptr<HostService> service = platform_.createHostService();
-        const std::string file = service->ResolveFileName(name);
-        FileDescriptor descriptor = openResolved(*service, file);
-        const std::uint64_t size = fileSizeOf(descriptor);
-        std::string head(PictureHeadBytes, '\0');
-        const std::unique_ptr<InputFile> input = inputFileOf(std::move(descriptor));
-        std::size_t got = 0;
-        for (std::size_t n; got < head.size() && (n = input->read(head.data() + got, head.size() - got)) > 0;) got += n;
-        head.resize(got);
-        const std::optional<PictureSize> claimed = pictureSize(head);
         // A picture that cannot be had, or claims more than its key can show, leaves the key
         // showing its number.
-        if (keyPictureAcceptable(claimed, inside) && size <= pictureFileLimit(*claimed) &&
-            page_picture_decoded(id_, file.c_str()))
+        const std::string file = platform_.createHostService()->ResolveFileName(name);
+        if (platform_.showable(file, [&](const auto& claimed) { return keyPictureAcceptable(claimed, inside); }))
             keyPictures_[k] = file;
     } catch (const std::exception&) {
     }

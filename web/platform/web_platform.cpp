@@ -75,15 +75,6 @@ std::optional<FileTree> treeOf(int panel, const std::string& folder) {
     }
 }
 
-// The first PictureHeadBytes of a file, or all of it when it is shorter.
-std::string headOf(InputFile& file) {
-    std::string head(PictureHeadBytes, '\0');
-    std::size_t got = 0;
-    for (std::size_t n; got < head.size() && (n = file.read(head.data() + got, head.size() - got)) > 0;) got += n;
-    head.resize(got);
-    return head;
-}
-
 }  // namespace
 
 WebPlatform::WebPlatform(int panel, const PageSetup& setup)
@@ -102,7 +93,7 @@ void WebPlatform::messageBox(const std::string& text) {
 
 void WebPlatform::warning(const std::string& text) { page_warning(panel_, text.c_str()); }
 
-PictureRef WebPlatform::loadPicture(const std::string& fileName) {
+bool WebPlatform::showable(const std::string& fileName, const PictureBound& within) {
     FileDescriptor file;
     try {
         file = functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName);
@@ -110,12 +101,15 @@ PictureRef WebPlatform::loadPicture(const std::string& fileName) {
         throw failure(err::FileNotFound);
     }
     const std::uint64_t size = fileSizeOf(file);
-    const std::optional<PictureSize> claimed = pictureSize(headOf(*inputFileOf(std::move(file))));
-    // The panel draws its background unscaled from its top left corner; the browser decodes
-    // the whole file, so a file far larger than its picture is refused as well.
+    const std::optional<PictureSize> claimed = pictureSize(pictureHead(*inputFileOf(std::move(file))));
+    // The browser decodes the whole file: one far larger than its picture is refused as well.
+    return within(claimed) && size <= pictureFileLimit(*claimed) && page_picture_decoded(panel_, fileName.c_str());
+}
+
+PictureRef WebPlatform::loadPicture(const std::string& fileName) {
+    // The panel draws its background unscaled from its top left corner.
     const PictureSize shown = background_.shown(TwipsPerPixel, TwipsPerPixel);
-    if (!withinBound(claimed, shown, BackgroundScaleLimit) || size > pictureFileLimit(*claimed) ||
-        !page_picture_decoded(panel_, fileName.c_str()))
+    if (!showable(fileName, [&](const auto& claimed) { return withinBound(claimed, shown, BackgroundScaleLimit); }))
         throw failure(err::InvalidPicture);
     return std::make_shared<WebPicture>(fileName);
 }
@@ -152,7 +146,7 @@ void WebPlatform::lastResort(const std::string& line) { page_last_resort(panel_,
 
 std::optional<PictureSize> decodablePicture(const std::string& fileName) {
     try {
-        const std::optional<PictureSize> claimed = pictureSize(headOf(*openStdFileForReading(fileName)));
+        const std::optional<PictureSize> claimed = pictureSize(pictureHead(*openStdFileForReading(fileName)));
         const PictureSize largest{2 * pixelEdge(panel_design::Width, WebPlatform::TwipsPerPixel),
                                   2 * pixelEdge(panel_design::Height, WebPlatform::TwipsPerPixel)};
         if (withinBound(claimed, largest, 1)) return claimed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -50,6 +51,12 @@ public:
     std::shared_ptr<HostService> createHostService() override;
     Object createErrorMessenger() override;
     void lastResort(const std::string& line) override;
+
+    // Whether a picture file of the tree is one the page shows: its header claims a size that
+    // fits (within), its file is no larger than a picture of that size takes, and the page has
+    // decoded it. Fails with "File not found" where the file cannot be opened.
+    using PictureBound = std::function<bool(const std::optional<PictureSize>& claimed)>;
+    bool showable(const std::string& fileName, const PictureBound& within);
 
     const std::string& language() const { return language_; }
     void warning(const std::string& text);
