@@ -45,14 +45,19 @@ window.panelWithTree = (attributes, tree) => {
   return panel.ready;
 };`;
 
-async function framePixels(browser, ratio) {
+async function framePixels(browser, ratio, { startAt = ratio } = {}) {
   const server = await serve({
     folders: { '/package/': process.env.SORVANEL_WEB_PACKAGE },
     pages: { '/frame.html': pageWith('<cleaning-panel resolution="1024" seed="3"></cleaning-panel>') },
   });
   try {
-    const page = await openPage(browser, server.url('/frame.html'), { ratio });
+    const page = await openPage(browser, server.url('/frame.html'), { ratio: startAt });
     await panelsReady(page);
+    if (startAt !== ratio) {
+      // A screen of another density: the panel draws again at its device pixels.
+      await page.setViewport({ width: 1400, height: 1100, deviceScaleFactor: ratio });
+      await sleep(300);
+    }
     const img = await pixelsOf(page, { x: 0, y: 0, width: 1024, height: 768 });
     assert.equal(img.width, 1024 * ratio);
     // Every device pixel of a panel pixel.
@@ -119,6 +124,7 @@ async function pictureBackground(browser, picture) {
 await runCases({
   'the bevel frame at 1024 × 768': (browser) => framePixels(browser, 1),
   'the bevel frame at 1024 × 768, device pixel ratio 2': (browser) => framePixels(browser, 2),
+  'the bevel frame at 1024 × 768, the ratio changed from 1 to 2': (browser) => framePixels(browser, 2, { startAt: 1 }),
   'a background picture of the whole screen': (browser) => pictureBackground(browser, { width: 800, height: 600 }),
   'a background picture smaller than the panel': (browser) => pictureBackground(browser, { width: 200, height: 100 }),
 
