@@ -168,7 +168,8 @@ function parameterOf(value) {
   return null;
 }
 
-function valueOf(kind, number, text) {
+// A value the panel stored (SetParameter), as the page keeps it.
+function valueFromPanel(kind, number, text) {
   switch (kind) {
     case 1: return null;
     case 2: return number !== 0;
@@ -625,7 +626,7 @@ class PanelScreen {
   }
 
   setParameter(name, kind, number, text) {
-    this.settings.parameters.set(name, valueOf(kind, number, text));
+    this.settings.parameters.set(name, valueFromPanel(kind, number, text));
     return 0;
   }
 
