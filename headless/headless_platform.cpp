@@ -111,7 +111,8 @@ public:
                              : method == "CloseMe" && args.empty()       ? "ErrorMessenger.CloseMe"
                                                                          : nullptr;
         if (!target) throw failure(err::MemberNotSupported, "ErrorMessenger");
-        recorded(p_, target, {args.begin(), args.end()}, [&] { ErrorMessenger::call(method, args); });
+        // Braces would make a list of two Booleans of the iterators where they are pointers.
+        recorded(p_, target, std::vector<Variant>(args.begin(), args.end()), [&] { ErrorMessenger::call(method, args); });
         return {};
     }
 

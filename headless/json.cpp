@@ -1,8 +1,9 @@
 #include "headless/json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "automation/decimal_chars.h"
 
 namespace sorvanel::json {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 template <class T> std::string shortest(T v) {
     if (!std::isfinite(v)) return "null";
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    auto [end, ec] = writeShortest(buffer, buffer + sizeof buffer, v);
     return ec == std::errc() ? std::string(buffer, end) : "null";
 }
 

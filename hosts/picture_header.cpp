@@ -110,6 +110,14 @@ std::optional<PictureSize> jpegSize(std::string_view head) {
 
 }  // namespace
 
+std::string pictureHead(InputFile& file) {
+    std::string head(PictureHeadBytes, '\0');
+    std::size_t got = 0;
+    for (std::size_t n; got < head.size() && (n = file.read(head.data() + got, head.size() - got)) > 0;) got += n;
+    head.resize(got);
+    return head;
+}
+
 std::optional<PictureSize> pictureSize(std::string_view head) {
     if (head.starts_with("BM")) return bitmapSize(head);
     if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) return gifSize(head);

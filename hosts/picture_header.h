@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/surface_model.h"
 
 // What a picture file claims to be before anything of it is decoded, and how large a picture
@@ -25,6 +27,9 @@ struct PictureSize {
 // How much of a file's beginning pictureSize may need: a JPEG's size can stand behind
 // its metadata.
 inline constexpr std::size_t PictureHeadBytes = 256 * 1024;
+
+// The first PictureHeadBytes of a file, or all of it when it is shorter.
+std::string pictureHead(InputFile& file);
 
 // The size the header of a bitmap (BMP), GIF, PNG or JPEG file claims, from the file's first
 // bytes; nothing for another format, a header without a size, or one beyond head. A GIF

@@ -6,6 +6,7 @@ set(SORVANEL_HOSTS_SOURCES
   font_class.cpp
   footer_keys.cpp
   heading.cpp
+  key_holds.cpp
   language_table.cpp
   map_parameter_service.cpp
   panel_fit.cpp

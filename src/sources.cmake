@@ -2,6 +2,7 @@
 # Windows build both compile.
 set(SORVANEL_CORE_SOURCES
   automation/conversions.cpp
+  automation/decimal_chars.cpp
   automation/dispatch.cpp
   automation/failure.cpp
   automation/numbers.cpp

@@ -11,13 +11,13 @@ allowed() {
   case $1 in
     src) echo "$core" ;;
     hosts) echo "$core hosts" ;;
-    headless | qt | win32) echo "$core hosts $1" ;;
+    headless | qt | win32 | web) echo "$core hosts $1" ;;
     quick) echo "$core hosts qt quick" ;;
     app | tests | bench | fuzz | quick/launcher | quick/tests | qt/tests) echo "$core hosts headless qt quick app tests" ;;
   esac
 }
 status=0
-for folder in src hosts headless qt qt/tests win32 quick quick/launcher quick/tests app tests bench fuzz; do
+for folder in src hosts headless qt qt/tests win32 web quick quick/launcher quick/tests app tests bench fuzz; do
   ok=" $(allowed "$folder") "
   while IFS=: read -r file line include; do
     first=${include%%/*}

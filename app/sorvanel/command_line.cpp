@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "automation/decimal_chars.h"
+
 namespace sorvanel::app {
 
 const char* const Usage =
@@ -48,7 +50,7 @@ template <class T> T integer(const std::string& flag, const std::string& text) {
 
 double seconds(const std::string& text) {
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [end, ec] = readDouble(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(v) || v < 0)
         throw UsageError("--seconds wants a number of seconds, not \"" + text + "\"");
     if (v > MaxSeconds)

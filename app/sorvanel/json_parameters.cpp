@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "automation/decimal_chars.h"
+
 namespace sorvanel::app {
 namespace {
 
@@ -125,7 +127,7 @@ private:
             if (ec == std::errc() && end == last) return v;
         }
         double d = 0;
-        auto [end, ec] = std::from_chars(first, last, d);
+        auto [end, ec] = readDouble(first, last, d);
         if (ec != std::errc() || end != last) failAt(start, "number out of range");
         return d;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "automation/decimal_chars.h"
 #include "automation/failure.h"
 #include "platform/element_model.h"
 
@@ -81,7 +82,7 @@ LiteralResult word(std::string_view w) {
     if (std::size_t point = digits.find('.');
         point != std::string_view::npos && allDigits(digits.substr(0, point)) && allDigits(digits.substr(point + 1))) {
         double v = 0;
-        auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        auto [end, ec] = readDouble(w.data(), w.data() + w.size(), v);
         if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
             return {std::nullopt, std::string(w) + " is too large for a decimal"};
         return {Variant(v), {}};

@@ -1,9 +1,9 @@
 #include "automation/conversions.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "automation/decimal_chars.h"
 #include "automation/dispatch.h"
 #include "automation/failure.h"
 #include "automation/numbers.h"
@@ -73,7 +73,7 @@ double parseNumber(std::string_view text) {
     if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '.'))
         throw failure(err::TypeMismatch);
     double value = 0.0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, std::chars_format::general);
+    auto [end, ec] = readDouble(t.data(), t.data() + t.size(), value);
     if (end != t.data() + t.size()) throw failure(err::TypeMismatch);
     if (ec == std::errc::result_out_of_range) throw failure(err::Overflow);
     if (ec != std::errc()) throw failure(err::TypeMismatch);
