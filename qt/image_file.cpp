@@ -9,7 +9,7 @@
 
 namespace sorvanel::qt {
 
-QImage readImageFile(const std::string& fileName, QSize room, int scaleLimit, QSize kept, const FileOpener& open) {
+QImage readImageFile(const std::string& fileName, const PictureBound& bound, QSize kept, const FileOpener& open) {
     FileDescriptor descriptor;
     try {
         descriptor = open(fileName);
@@ -26,8 +26,7 @@ QImage readImageFile(const std::string& fileName, QSize room, int scaleLimit, QS
     QImageReader reader(&file);
     const QSize claimed = reader.size();
     if (!claimed.isValid()) throw failure(err::InvalidPicture);
-    if (!withinBound(PictureSize{claimed.width(), claimed.height()}, PictureSize{room.width(), room.height()}, scaleLimit))
-        throw failure(err::OutOfMemory);
+    if (!bound.admits(PictureSize{claimed.width(), claimed.height()})) throw failure(err::OutOfMemory);
     if (kept.isValid() && (claimed.width() > kept.width() || claimed.height() > kept.height()))
         reader.setClipRect(QRect(QPoint(0, 0), claimed.boundedTo(kept)));
     QImage image = reader.read();

@@ -72,7 +72,7 @@ PictureRef QtPlatform::loadPicture(const std::string& fileName) {
     // its size is never seen.
     const QSize shown = backgroundSize();
     return std::make_shared<QtPicture>(
-        fileName, readImageFile(fileName, shown, BackgroundScaleLimit, shown,
+        fileName, readImageFile(fileName, PictureBound{{shown.width(), shown.height()}, BackgroundScaleLimit}, shown,
                                 [this](const std::string& name) { return openResolvedFile(name); }));
 }
 

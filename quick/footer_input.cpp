@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QTouchEvent>
 
+#include "hosts/footer_keys.h"
+
 namespace sorvanel::quick {
 
 FooterInput::FooterInput(QQuickItem* parent)
@@ -41,13 +43,9 @@ QRectF FooterInput::keyRect(int key, qreal width, qreal height) {
 }
 
 int FooterInput::keyAt(QPointF position) const {
-    for (int k = 1; k <= KeyCount; ++k) {
-        if (k >= keyVisible_.size() || !keyVisible_[k].toBool()) continue;
-        const QRectF r = keyRect(k, width(), height());
-        const QPoint p(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
-        if (r.toRect().contains(p)) return k;
-    }
-    return 0;
+    const auto visible = [this](int key) { return key < keyVisible_.size() && keyVisible_[key].toBool(); };
+    return footerKeyAt(visible, static_cast<int>(width()), static_cast<int>(height()),
+                       static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
 }
 
 void FooterInput::mousePressEvent(QMouseEvent* event) {

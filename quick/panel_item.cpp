@@ -254,7 +254,7 @@ qt::QtHost& PanelItem::makeOwnHost() {
     host.parameters.try_emplace(param::CurrentMachine, std::int32_t{machine_});
     if (arabic_) host.parameters[param::Arabic] = Boolean{true};
     if (pictureBackground_) host.parameters[param::BackgroundPicture] = Boolean{true};
-    host.hostLanguage = !language_.isEmpty() ? language_.toStdString() : arabic_ ? "ar" : "en";
+    host.hostLanguage = hostLanguage(language_.toStdString(), arabic_);
     QString folder = tree_.isEmpty() ? defaultTree() : tree_;
     if (folder.startsWith(QLatin1String("file:"))) folder = QUrl(folder).toLocalFile();
     try {
@@ -390,9 +390,9 @@ void PanelItem::writeFooterKeys() {
                     // refused before it is decoded.
                     const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
                                                     qt::TwipsPerPixel);
-                    const QSize room = qt::toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), k))).size();
                     const auto open = [&](const std::string& name) { return openResolved(*service, name); };
-                    if (!file.empty() && !qt::readImageFile(file, room, KeyPictureScaleLimit, QSize(), open).isNull())
+                    if (!file.empty() &&
+                        !qt::readImageFile(file, keyPictureBound(bar.width(), bar.height(), k), QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }

@@ -19,6 +19,7 @@
 
 #include "app/sorvanel/json_parameters.h"
 #include "app/sorvanel/screen_fit.h"
+#include "hosts/language_table.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
 
@@ -59,7 +60,7 @@ std::unique_ptr<DefaultHost> makeHost(const CommandLine& c, const fs::path& prog
     if (!fs::is_directory(treeFolder, ec))
         throw SetupError("the tree folder " + treeFolder.string() +
                          (fs::exists(treeFolder, ec) ? " is not a folder" : " does not exist"));
-    std::string language = c.language ? *c.language : c.arabic ? "ar" : "en";
+    std::string language = hostLanguage(c.language, c.arabic);
     try {
         return std::make_unique<DefaultHost>(hostParameters(c, std::move(fromFile)), FileTree(treeFolder),
                                              std::move(language), out, err, program);

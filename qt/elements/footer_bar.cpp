@@ -98,10 +98,9 @@ void FooterBar::loadPicture(int key) {
     // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
     const QSize bar = toQRect(pixelRect(model_.left(), model_.top(), model_.width(), model_.height(), TwipsPerPixel,
                                         TwipsPerPixel)).size();
-    const QSize room = toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), key))).size();
     try {
         if (HostService* host = service())
-            p.image = readImageFile(host->ResolveFileName(name), room, KeyPictureScaleLimit, QSize(),
+            p.image = readImageFile(host->ResolveFileName(name), keyPictureBound(bar.width(), bar.height(), key), QSize(),
                                     [host](const std::string& full) { return openResolved(*host, full); });
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.

@@ -262,7 +262,7 @@ void PanelWidgetTest::pictureFiles() {
         QSKIP("this process may not make a device");
     }
     try {
-        const QImage image = readImageFile(file.toStdString(), QSize(20, 10), 1);
+        const QImage image = readImageFile(file.toStdString(), PictureBound{{20, 10}, 1});
         QCOMPARE(failure, 0);
         QCOMPARE(image.size(), QSize(20, 10));
         QCOMPARE(image.pixelColor(3, 3), QColor(10, 200, 30));

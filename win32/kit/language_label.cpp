@@ -3,10 +3,11 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
-#include "hosts/font_class.h"
+#include "hosts/heading.h"
 #include "hosts/language_table.h"
 #include "win32/com/text.h"
 
@@ -121,9 +122,8 @@ STDMETHODIMP LabelFont::put_Bold(VARIANT_BOOL bold) {
     return S_OK;
 }
 
-LOGFONTW LabelFont::logFont(HDC dc) const {
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    return labelLogFont(static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000), bold_, name_);
+HeadingFont LabelFont::heading() const {
+    return {win32::narrow(name_), static_cast<double>(size_.int64) / 10000, bold_};
 }
 
 LanguageLabel::LanguageLabel()
@@ -197,21 +197,20 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
         if (!readPieces(file, [&](std::string_view piece) { bytes.append(piece); })) return std::nullopt;
         return bytes.take();
     };
-    const std::string language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? "ar" : "en";
+    const std::optional<std::wstring> chosen = parameter(L"language");
+    const std::string language = hostLanguage(chosen ? std::optional(win32::narrow(*chosen)) : std::nullopt,
+                                              parameterIsTrue(L"Ch-1.param_client<.arabisch>"));
     return win32::widen(languageText(win32::narrow(index), language, read));
 }
 
 HFONT LanguageLabel::createFont(HDC dc) const {
-    std::optional<LOGFONTW> wanted;
-    if (const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_))) {
-        const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        wanted = labelLogFont(-MulDiv(fontClass->points, dpi, 72), font_ && font_->bold(),
-                              win32::widen(fontClass->family));
-    } else if (font_) {
-        wanted = font_->logFont(dc);
-    }
-    if (!wanted) return nullptr;
-    const LOGFONTW chosen = coveringFont(*wanted, text_);
+    const HeadingFont font = headingFont(win32::narrow(fontClass_), font_ ? font_->heading() : HeadingFont{});
+    // Neither a font class nor a font of its own: the device's font.
+    if (font.points <= 0) return nullptr;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    const LOGFONTW wanted =
+        labelLogFont(-static_cast<int>(std::lround(font.points * dpi / 72)), font.bold, win32::widen(font.family));
+    const LOGFONTW chosen = coveringFont(wanted, text_);
     return CreateFontIndirectW(&chosen);
 }
 
@@ -224,19 +223,19 @@ void LanguageLabel::paint(HDC dc, const RECT& r) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     RECT box = r;
-    InflateRect(&box, -4, 0);
+    InflateRect(&box, -HeadingMargin, 0);
     drawText(dc, font, box);
     if (old) SelectObject(dc, old);
     if (font) DeleteObject(font);
 }
 
 void LanguageLabel::drawText(HDC dc, HFONT font, const RECT& box) const {
-    const bool rightToLeft = alignment_ >= 3;
-    const UINT options = ETO_CLIPPED | (rightToLeft ? ETO_RTLREADING : 0);
+    const HeadingLayout layout = headingLayout(alignment_);
+    const UINT options = ETO_CLIPPED | (layout.rightToLeft ? ETO_RTLREADING : 0);
     const int width = drawnWidth(font, text_, options & ~ETO_CLIPPED);
-    int x = rightToLeft ? box.right - width : box.left;
-    if (alignment_ % 3 == 1) x = rightToLeft ? box.left : box.right - width;
-    if (alignment_ % 3 == 2) x = (box.left + box.right - width) / 2;
+    const int x = layout.align == HeadingAlign::Left    ? box.left
+                  : layout.align == HeadingAlign::Right ? box.right - width
+                                                        : (box.left + box.right - width) / 2;
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     ExtTextOutW(dc, x, (box.top + box.bottom - metrics.tmHeight) / 2, options, &box, text_.c_str(),

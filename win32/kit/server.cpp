@@ -17,8 +17,8 @@ const ServerClass Classes[] = {
     {CLSID_Header, L"Header", L"PlevoHeader.Header", classObject<HeaderBar>, true},
     {CLSID_Fusszeile, L"Fu\u00dfzeile", L"PlevoFu\u00dfzeile.Fu\u00dfzeile", classObject<FooterBar>, true},
     {CLSID_VWSIndex, L"VWSIndex", L"ZEZLanguageLib.ZEZIndex", classObject<LanguageLabel>, true},
-    {CLSID_ParameterService, L"ParameterService", L"SorvanelKit.ParameterService", classObject<ParameterService>},
-    {CLSID_HostService, L"HostService", L"SorvanelKit.HostService", classObject<HostService>},
+    {CLSID_ParameterService, L"ParameterService", L"SorvanelKit.ParameterService", classObject<kit::ParameterService>},
+    {CLSID_HostService, L"HostService", L"SorvanelKit.HostService", classObject<kit::HostService>},
     {::CLSID_ErrorMessenger, L"ErrorMessenger", L"SorvanelKit.ErrorMessenger", classObject<ErrorMessenger>},
 };
 
