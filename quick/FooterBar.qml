@@ -26,6 +26,7 @@ FooterInput {
             id: key
             readonly property int number: index + 1
             readonly property rect place: bar.keyRect(number, bar.width, bar.height)
+            readonly property rect inside: bar.keyInside(number, bar.width, bar.height)
             readonly property bool shown: bar.keyVisible[number] === true
             readonly property bool down: bar.heldKeys[number] === true
             readonly property string picture: bar.keyPicture[number] || ""
@@ -40,8 +41,8 @@ FooterInput {
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: key.down ? 1 : 0
                 anchors.verticalCenterOffset: key.down ? 1 : 0
-                width: Math.min(implicitWidth, key.width - 6)
-                height: Math.min(implicitHeight, key.height - 6)
+                width: Math.min(implicitWidth, key.inside.width)
+                height: Math.min(implicitHeight, key.inside.height)
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }
@@ -52,7 +53,7 @@ FooterInput {
                 color: "#1e3246"
                 font.family: "DejaVu Sans"
                 font.bold: true
-                font.pixelSize: Math.max(6, Math.round((key.height - 6) * 0.3 * 20 / 15))
+                font.pixelSize: Math.max(6, Math.round(key.inside.height * 0.3 * 20 / 15))
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <QTouchEvent>
 
 #include "hosts/footer_keys.h"
+#include "qt/elements/pixels.h"
 
 namespace sorvanel::quick {
 
@@ -40,6 +41,11 @@ QVariantList FooterInput::heldKeys() const {
 QRectF FooterInput::keyRect(int key, qreal width, qreal height) {
     // The same integer places as the widget bar's keys.
     return QRectF(qt::KeyPresses::keyRect(QSize(static_cast<int>(width), static_cast<int>(height)), key));
+}
+
+QRectF FooterInput::keyInside(int key, qreal width, qreal height) {
+    const PixelRect face = footerKeyRect(static_cast<int>(width), static_cast<int>(height), key);
+    return QRectF(qt::toQRect(footerKeyInside(face)));
 }
 
 int FooterInput::keyAt(QPointF position) const {

@@ -426,6 +426,7 @@ void PanelItem::writeHeading() {
     heading->setProperty("horizontalAlignment",
                          int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
     heading->setProperty("rightToLeft", layout.rightToLeft);
+    heading->setProperty("margin", HeadingMargin);
 }
 
 void PanelItem::showMessage(const std::string& text) {
