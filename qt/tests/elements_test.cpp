@@ -10,14 +10,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <filesystem>
-#include <fstream>
-
 #include "elements_test.h"
-#include "hosts/tests/stand_in_cases.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/language_label.h"
-#include "qt/elements/pixels.h"
+#include "stand_in_rows.h"
 #include "test_host.h"
 
 using namespace sorvanel;
@@ -233,35 +229,21 @@ void ElementsTest::headingFontClass() {
     QVERIFY2(close.contains(QFontInfo(font).family()), qPrintable(QFontInfo(font).family()));
 }
 
-void ElementsTest::headingAsOnEveryScreen_data() {
-    QTest::addColumn<int>("place");
-    QTest::addColumn<int>("language");
-    for (std::size_t l = 0; l < std::size(stand_in_cases::HeadingLanguages); ++l)
-        for (std::size_t a = 0; a < std::size(stand_in_cases::HeadingPlaces); ++a)
-            QTest::addRow("alignment %d, %s", stand_in_cases::HeadingPlaces[a].alignment,
-                          stand_in_cases::HeadingLanguages[l].language)
-                << int(a) << int(l);
-}
+void ElementsTest::headingAsOnEveryScreen_data() { addHeadingRows(); }
 
 // The heading's text, its side and its direction as every screen has them (hosts/heading.h).
 void ElementsTest::headingAsOnEveryScreen() {
-    QFETCH(int, place);
-    QFETCH(int, language);
-    const stand_in_cases::HeadingPlace& c = stand_in_cases::HeadingPlaces[place];
-    const stand_in_cases::HeadingLanguage& l = stand_in_cases::HeadingLanguages[language];
-    QCOMPARE(headingLayout(c.alignment), (HeadingLayout{c.align, c.rightToLeft}));
-    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE), l.language);
+    const HeadingRow row = headingRow();
+    QVERIFY(row.rule());
+    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE), row.language.language);
     PanelWidget& w = p.create();
-    w.model(Heading).assign(Member::Alignment, -1, c.alignment);
+    w.model(Heading).assign(Member::Alignment, -1, row.place.alignment);
     LanguageLabel& label = w.heading();
-    QCOMPARE(label.text(), QString::fromUtf8(l.text));
-    const QRect text = ink(label);
-    QVERIFY2(stand_in_cases::inkWhereAligned(c.align, text.left(), text.right() + 1, label.width()),
-             qPrintable(QString("ink from %1 to %2 of %3, not at the %4")
-                            .arg(text.left()).arg(text.right() + 1).arg(label.width())
-                            .arg(stand_in_cases::sideName(c.align))));
+    QCOMPARE(label.text(), row.text());
+    const QString misplaced = misplacedInk(label.grab().toImage(), label.rect(), row);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
     // The text is laid out, and drawn, in the label's direction.
-    QCOMPARE(label.layoutDirection() == Qt::RightToLeft, c.rightToLeft);
+    QCOMPARE(label.layoutDirection() == Qt::RightToLeft, row.place.rightToLeft);
 }
 
 void ElementsTest::footerKeysShown_data() {
@@ -396,45 +378,22 @@ void ElementsTest::footerKeyTaps() {
     QCOMPARE(p.host.reports, std::vector<std::string>{});
 }
 
-void ElementsTest::keyPictureAsOnEveryScreen_data() {
-    QTest::addColumn<int>("row");
-    for (std::size_t i = 0; i < std::size(stand_in_cases::KeyPictureCases); ++i)
-        QTest::newRow(stand_in_cases::KeyPictureCases[i].what) << int(i);
-}
+void ElementsTest::keyPictureAsOnEveryScreen_data() { addKeyPictureRows(); }
 
 // A footer key shows a picture of its colour in its inside, or no picture and its number, as
 // every screen does (hosts/footer_keys.h).
 void ElementsTest::keyPictureAsOnEveryScreen() {
-    QFETCH(int, row);
-    const stand_in_cases::KeyPictureCase& c = stand_in_cases::KeyPictureCases[row];
-    QTemporaryDir folder;
-    std::filesystem::copy(SORVANEL_SAMPLE_TREE, folder.path().toStdString(), std::filesystem::copy_options::recursive);
-    Process p(at(1024), FileTree(folder.path().toStdString()));
+    const KeyPictureTree tree;
+    Process p(at(1024), FileTree(tree.path()));
     PanelWidget& w = p.create();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     FooterBar& bar = w.footer();
-    const PixelRect key = footerKeyRect(bar.width(), bar.height(), stand_in_cases::PictureKey);
-    const QRect inside = toQRect(footerKeyInside(key));
-    QCOMPARE(keyPictureAcceptable(stand_in_cases::claimedSize(c.claim, key), footerKeyInside(key)), c.shown);
-    std::ofstream(folder.filePath(QString("Footer/") + c.file).toStdString(), std::ios::binary)
-        << stand_in_cases::pictureFile(c.claim, key);
-    w.model(Footer).assign(Member::TastePicture, stand_in_cases::PictureKey, std::string("Footer\\") + c.file);
-    const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QColor colour(stand_in_cases::PictureRed, stand_in_cases::PictureGreen, stand_in_cases::PictureBlue);
-    const int in = pixelsOf(image, inside, colour), all = pixelsOf(image, image.rect(), colour);
-    const QString seen = QString("%1 of the inside's %2 pixels and %3 outside it have the picture's colour")
-                             .arg(in).arg(inside.width() * inside.height()).arg(all - in);
-    if (c.shown) {
-        QVERIFY2(in >= inside.width() * inside.height() * 8 / 10 && all == in, qPrintable(seen));
-    } else {
-        QVERIFY2(all == 0, qPrintable(seen));
-        QVERIFY(bar.picture(stand_in_cases::PictureKey).isNull());
-        int number = 0;  // its number's dark pixels
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x) number += qGray(image.pixel(x, y)) < 100;
-        QVERIFY2(number > 20, qPrintable(QString::number(number)));
-    }
+    QVERIFY(tree.rule(bar.width(), bar.height()));
+    w.model(Footer).assign(Member::TastePicture, stand_in_cases::PictureKey, tree.write(bar.width(), bar.height()));
+    const QString wrong = keyNotAsTheRowSays(bar.grab().toImage(), bar.rect(), tree.row());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(bar.picture(stand_in_cases::PictureKey).isNull(), !tree.row().shown);
 }
 
 void ElementsTest::messageBoxHasOkOnly() {

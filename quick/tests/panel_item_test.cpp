@@ -1,9 +1,6 @@
 // The panel as a Qt Quick item on Qt's offscreen platform, beside the widget panel
 // of the same scenario and random values: the same pictures in the same places, and
 // the same answers to input.
-#include <filesystem>
-#include <fstream>
-
 #include <QDir>
 #include <QPointingDevice>
 #include <QRegularExpression>
@@ -18,8 +15,7 @@
 
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
-#include "hosts/tests/stand_in_cases.h"
-#include "qt/elements/pixels.h"
+#include "qt/tests/stand_in_rows.h"
 #include "qt/tests/test_host.h"
 #include "quick/footer_input.h"
 #include "quick/panel_item.h"
@@ -308,86 +304,41 @@ void PanelItemTest::heading() {
     QVERIFY2(qAbs(ink.center().x() - 512) <= 3, qPrintable(QString::number(ink.center().x())));
 }
 
-void PanelItemTest::headingAsOnEveryScreen_data() {
-    QTest::addColumn<int>("place");
-    QTest::addColumn<int>("language");
-    for (std::size_t l = 0; l < std::size(stand_in_cases::HeadingLanguages); ++l)
-        for (std::size_t a = 0; a < std::size(stand_in_cases::HeadingPlaces); ++a)
-            QTest::addRow("alignment %d, %s", stand_in_cases::HeadingPlaces[a].alignment,
-                          stand_in_cases::HeadingLanguages[l].language)
-                << int(a) << int(l);
-}
+void PanelItemTest::headingAsOnEveryScreen_data() { qt::test::addHeadingRows(); }
 
 // The heading's text, its side and its direction as every screen has them (hosts/heading.h).
 void PanelItemTest::headingAsOnEveryScreen() {
-    QFETCH(int, place);
-    QFETCH(int, language);
-    const stand_in_cases::HeadingPlace& c = stand_in_cases::HeadingPlaces[place];
-    const stand_in_cases::HeadingLanguage& l = stand_in_cases::HeadingLanguages[language];
-    QCOMPARE(headingLayout(c.alignment), (HeadingLayout{c.align, c.rightToLeft}));
-    QuickPanel q({{"resolution", 1024}, {"language", QString(l.language)}});
-    q.item->model({ElementName::Überschrift}).assign(Member::Alignment, -1, c.alignment);
+    const qt::test::HeadingRow row = qt::test::headingRow();
+    QVERIFY(row.rule());
+    QuickPanel q({{"resolution", 1024}, {"language", QString(row.language.language)}});
+    q.item->model({ElementName::Überschrift}).assign(Member::Alignment, -1, row.place.alignment);
     QQuickItem* heading = q.item->headingItem();
-    QCOMPARE(heading->property("text").toString(), QString::fromUtf8(l.text));
-    QCOMPARE(heading->property("rightToLeft").toBool(), c.rightToLeft);
+    QCOMPARE(heading->property("text").toString(), row.text());
+    QCOMPARE(heading->property("rightToLeft").toBool(), row.place.rightToLeft);
     // The text is drawn in that direction.
     const QQuickItem* drawn = heading->childItems().value(0);
     QVERIFY(drawn);
-    QCOMPARE(drawn->property("text").toString().front(), QChar(c.rightToLeft ? 0x200F : 0x200E));
-    const QImage img = q.shot();
-    const QRect r = q.item->elementRect({ElementName::Überschrift});
-    QRect ink;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (qGray(img.pixel(x, y)) < 60) ink |= QRect(x - r.left(), y - r.top(), 1, 1);
-    QVERIFY2(stand_in_cases::inkWhereAligned(c.align, ink.left(), ink.right() + 1, r.width()),
-             qPrintable(QString("ink from %1 to %2 of %3, not at the %4")
-                            .arg(ink.left()).arg(ink.right() + 1).arg(r.width())
-                            .arg(stand_in_cases::sideName(c.align))));
+    QCOMPARE(drawn->property("text").toString().front(), QChar(row.place.rightToLeft ? 0x200F : 0x200E));
+    const QString misplaced = qt::test::misplacedInk(q.shot(), q.item->elementRect({ElementName::Überschrift}), row);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
 }
 
-void PanelItemTest::keyPictureAsOnEveryScreen_data() {
-    QTest::addColumn<int>("row");
-    for (std::size_t i = 0; i < std::size(stand_in_cases::KeyPictureCases); ++i)
-        QTest::newRow(stand_in_cases::KeyPictureCases[i].what) << int(i);
-}
+void PanelItemTest::keyPictureAsOnEveryScreen_data() { qt::test::addKeyPictureRows(); }
 
 // A footer key shows a picture of its colour in its inside, or no picture and its number, as
 // every screen does (hosts/footer_keys.h).
 void PanelItemTest::keyPictureAsOnEveryScreen() {
-    QFETCH(int, row);
-    const stand_in_cases::KeyPictureCase& c = stand_in_cases::KeyPictureCases[row];
-    QTemporaryDir folder;
-    std::filesystem::copy(SORVANEL_SAMPLE_TREE, folder.path().toStdString(), std::filesystem::copy_options::recursive);
-    QuickPanel q({{"resolution", 1024}, {"tree", folder.path()}});
-    QQuickItem* footer = q.item->footerItem();
+    const qt::test::KeyPictureTree tree;
+    QuickPanel q({{"resolution", 1024}, {"tree", QString::fromStdString(tree.path())}});
     const QRect bar = q.item->elementRect({ElementName::Fußzeile});
-    const PixelRect key = footerKeyRect(bar.width(), bar.height(), stand_in_cases::PictureKey);
-    const QRect inside = qt::toQRect(footerKeyInside(key)).translated(bar.topLeft());
-    QCOMPARE(keyPictureAcceptable(stand_in_cases::claimedSize(c.claim, key), footerKeyInside(key)), c.shown);
-    std::ofstream(folder.filePath(QString("Footer/") + c.file).toStdString(), std::ios::binary)
-        << stand_in_cases::pictureFile(c.claim, key);
-    q.item->model({ElementName::Fußzeile}).assign(Member::TastePicture, stand_in_cases::PictureKey, std::string("Footer\\") + c.file);
-    const QColor colour(stand_in_cases::PictureRed, stand_in_cases::PictureGreen, stand_in_cases::PictureBlue);
-    int in = 0, all = 0, number = 0;
-    const auto look = [&] {
-        const QImage img = q.shot();
-        in = all = number = 0;
-        for (int y = bar.top(); y <= bar.bottom(); ++y)
-            for (int x = bar.left(); x <= bar.right(); ++x) {
-                const bool within = inside.contains(x, y), coloured = near(img.pixelColor(x, y), colour, 8);
-                all += coloured;
-                in += coloured && within;
-                number += within && qGray(img.pixel(x, y)) < 100;
-            }
-        return c.shown ? in >= inside.width() * inside.height() * 8 / 10 : number > 20;
-    };
-    // The picture is loaded by Qt Quick's image, which may take a frame or two.
-    QTRY_VERIFY_WITH_TIMEOUT(look(), 2000);
-    QVERIFY2(c.shown ? all == in : all == 0,
-             qPrintable(QString("%1 of the inside's %2 pixels and %3 outside it have the picture's colour")
-                            .arg(in).arg(inside.width() * inside.height()).arg(all - in)));
-    QCOMPARE(footer->property("keyPicture").toList().value(stand_in_cases::PictureKey).toString().isEmpty(), !c.shown);
+    QVERIFY(tree.rule(bar.width(), bar.height()));
+    q.item->model({ElementName::Fußzeile})
+        .assign(Member::TastePicture, stand_in_cases::PictureKey, tree.write(bar.width(), bar.height()));
+    // The picture is Qt Quick's image's to load, which may take a frame.
+    QString wrong;
+    QTRY_VERIFY2((wrong = qt::test::keyNotAsTheRowSays(q.shot(), bar, tree.row(), 8)).isEmpty(), qPrintable(wrong));
+    const QVariantList pictures = q.item->footerItem()->property("keyPicture").toList();
+    QCOMPARE(pictures.value(stand_in_cases::PictureKey).toString().isEmpty(), !tree.row().shown);
 }
 
 void PanelItemTest::hostSignals_data() {
