@@ -150,20 +150,6 @@ void PanelWidget::rebuildBackground() {
     background_ = std::move(image);
 }
 
-void PanelWidget::drawStroke(QPainter& painter, const PixelStroke& s) {
-    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(s.color), 1));
-    painter.setBrush(Qt::NoBrush);
-    if (s.kind == Stroke::Kind::Line) {
-        painter.drawLine(from, to);
-    } else {
-        // A box's outline runs through both corners' pixels.
-        const QRect corners = QRect(from, to).normalized();
-        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
-    }
-}
-
 void PanelWidget::stroked(const PixelStroke& s, bool persistent) {
     if (persistent) {
         QPainter painter(&background_);

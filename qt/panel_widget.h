@@ -99,7 +99,6 @@ private:
     QWidget* outsideWidget(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
     static void paintLabel(QPainter& painter, const DrawnElement& label);
 
     PanelKeeper keeper_{*this};

@@ -15,6 +15,7 @@
 
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
+#include "qt/tests/bevel_frame.h"
 #include "qt/tests/stand_in_rows.h"
 #include "qt/tests/test_host.h"
 #include "quick/footer_input.h"
@@ -186,21 +187,8 @@ void PanelItemTest::ticksRepaintOnTheGuiThreadAsTheWidgetDraws() {
 
 void PanelItemTest::frameRowsAt1024() {
     QuickPanel q({{"resolution", 1024}});
-    const QImage img = q.shot();
-    const QColor White(255, 255, 255), Grey(128, 128, 128), Back(192, 192, 192);
-    // The top band at 2235 × 0.75 twips and 15 below, the bottom band at 10271 and 10256.
-    for (int x : {2, 300, 1021}) {
-        QCOMPARE(img.pixelColor(x, 111), Back);
-        QCOMPARE(img.pixelColor(x, 112), White);
-        QCOMPARE(img.pixelColor(x, 113), White);
-        QCOMPARE(img.pixelColor(x, 114), Back);
-        QCOMPARE(img.pixelColor(x, 684), Grey);
-        QCOMPARE(img.pixelColor(x, 685), Grey);
-    }
-    for (int y : {115, 400, 682}) {
-        QCOMPARE(img.pixelColor(1, y), White);
-        QCOMPARE(img.pixelColor(1022, y), Grey);
-    }
+    const QString wrong = qt::test::bevelFrameWrongAt1024(q.shot());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void PanelItemTest::exitKey_data() {
