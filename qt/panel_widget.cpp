@@ -21,7 +21,7 @@
 
 namespace sorvanel::qt {
 
-PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
+PanelWidget::PanelWidget(Module& module, PanelServices& host, QWidget* parent, PanelOptions options)
     : QWidget(parent), module_(module), host_(host), qtPlatform_(dynamic_cast<QtPlatform*>(&module.platform)),
       options_(options), scene_(*this, TwipsPerPixel, TwipsPerPixel), artwork_(std::make_unique<ArtworkCache>()),
       timers_([this](ElementName timer) { tick(timer); }) {

@@ -14,7 +14,7 @@
 #include "platform/element_model.h"
 #include "platform/panel_scene.h"
 #include "platform/surface_model.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 #include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
 #include "qt/qt_platform.h"
@@ -40,7 +40,7 @@ struct PanelOptions {
 // its teardown. A touch or click on the panel itself does nothing.
 class PanelWidget : public QWidget, private SceneScreen {
 public:
-    PanelWidget(Module& module, QtHost& host, QWidget* parent = nullptr, PanelOptions options = {});
+    PanelWidget(Module& module, PanelServices& host, QWidget* parent = nullptr, PanelOptions options = {});
     ~PanelWidget() override;
 
     Sorvanel& panel() { return *panel_; }
@@ -103,7 +103,7 @@ private:
 
     PanelKeeper keeper_{*this};
     Module& module_;
-    QtHost& host_;
+    PanelServices& host_;
     QtPlatform* qtPlatform_;  // the module's platform, where it is Qt's
     PanelOptions options_;
     PanelScene scene_;

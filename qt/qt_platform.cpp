@@ -28,7 +28,7 @@ bool unattended() {
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
-QtPlatform::QtPlatform(QtHost& host, std::string moduleName, std::optional<std::uint32_t> seed)
+QtPlatform::QtPlatform(PanelServices& host, std::string moduleName, std::optional<std::uint32_t> seed)
     : host_(host), moduleName_(std::move(moduleName)), generator_(seed ? *seed : freshSeed()) {}
 
 std::string QtPlatform::executableName() { return moduleName_; }

@@ -36,7 +36,7 @@
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
-#include "quick/quick_host.h"
+#include "quick/item_services.h"
 
 #ifndef SORVANEL_INSTALLED_TREE
 #define SORVANEL_INSTALLED_TREE "../share/sorvanel/tree"
@@ -200,7 +200,7 @@ void PanelItem::setLate(const char* property) {
         qCWarning(panelLog, "%s set after the panel started does not change it", property);
 }
 
-void PanelItem::setHost(qt::QtHost& host) {
+void PanelItem::setHost(qt::PanelServices& host) {
     if (module_) setLate("host");
     else host_ = &host;
 }
@@ -231,9 +231,9 @@ void PanelItem::start() {
     run([&] { panel_->UserControl_Show(); });
 }
 
-qt::QtHost& PanelItem::makeOwnHost() {
-    ownHost_ = std::make_unique<QuickHost>();
-    QuickHost& host = *ownHost_;
+qt::PanelServices& PanelItem::makeOwnHost() {
+    ownHost_ = std::make_unique<ItemServices>();
+    ItemServices& host = *ownHost_;
     for (auto it = parameters_.cbegin(); it != parameters_.cend(); ++it) {
         if (auto value = automationValue(it.value())) host.parameters[it.key().toStdString()] = *value;
         else qCWarning(panelLog, "parameter \"%s\" is no number, text, truth value or null", qPrintable(it.key()));

@@ -31,13 +31,13 @@ namespace sorvanel {
 class Module;
 namespace qt {
 class ArtworkCache;
-class QtHost;
+class PanelServices;
 }
 }  // namespace sorvanel
 
 namespace sorvanel::quick {
 
-class QuickHost;
+class ItemServices;
 class QuickPlatform;
 
 // The panel as a Qt Quick item, and its control container: the cloth, the bubbles
@@ -108,7 +108,7 @@ public:
     // resolution, machine, arabic, pictureBackground, language, tree and parameters are then
     // read, nor the signals executeFunction and errorReported emitted: the host's services
     // take what they would say.
-    void setHost(qt::QtHost& host);
+    void setHost(qt::PanelServices& host);
     // Before the item is complete: without real timers the timers tick only when
     // tick is called, as a test that steps through time does.
     void setRealTimers(bool real) { realTimers_ = real; }
@@ -172,7 +172,7 @@ private:
     // The host services, the platform over them and the module the panel runs on.
     void makeModule();
     // Services of the item's own for a QML host, from the properties.
-    qt::QtHost& makeOwnHost();
+    qt::PanelServices& makeOwnHost();
     // SceneScreen
     void invalidate(const PixelRect&) override { update(); }
     void startTimer(ElementName timer, std::int32_t interval) override { timers_.start(timer, interval); }
@@ -217,8 +217,8 @@ private:
 
     // What the panel runs on: the host's services (the program's, or the item's own), the
     // platform over them and the module; all made by makeModule, none read elsewhere.
-    qt::QtHost* host_ = nullptr;
-    std::unique_ptr<QuickHost> ownHost_;
+    qt::PanelServices* host_ = nullptr;
+    std::unique_ptr<ItemServices> ownHost_;
     std::unique_ptr<QuickPlatform> platform_;
     std::unique_ptr<Module> module_;
     PanelScene scene_;

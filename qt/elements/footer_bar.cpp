@@ -30,7 +30,7 @@ QRect insideOf(const QRect& face) {
 
 }  // namespace
 
-FooterBar::FooterBar(const ElementModel& model, QtHost& host, QWidget* parent)
+FooterBar::FooterBar(const ElementModel& model, PanelServices& host, QWidget* parent)
     : QWidget(parent), model_(model), host_(host), presses_([this](QPointF at) { return keyAt(at); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);

@@ -12,7 +12,7 @@
 
 namespace sorvanel::qt {
 
-LanguageLabel::LanguageLabel(const ElementModel& model, QtHost& host, QWidget* parent)
+LanguageLabel::LanguageLabel(const ElementModel& model, PanelServices& host, QWidget* parent)
     : QWidget(parent), model_(model), host_(host) {
     setAttribute(Qt::WA_AcceptTouchEvents);
     refresh();

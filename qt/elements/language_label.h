@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "platform/element_model.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 
 namespace sorvanel::qt {
 
@@ -20,7 +20,7 @@ namespace sorvanel::qt {
 // over the label, only draws it again.
 class LanguageLabel : public QWidget {
 public:
-    LanguageLabel(const ElementModel& model, QtHost& host, QWidget* parent);
+    LanguageLabel(const ElementModel& model, PanelServices& host, QWidget* parent);
 
     // After one of the label's properties was written.
     void refresh();
@@ -48,7 +48,7 @@ private:
     void layOut();
 
     const ElementModel& model_;
-    QtHost& host_;
+    PanelServices& host_;
     std::string shownIndex_;
     QString text_;
     // The text as laid out, in the font it was laid out in; none until the first paint after
