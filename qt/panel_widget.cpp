@@ -13,7 +13,7 @@
 #include "qt/artwork.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 #include "qt/elements/pixels.h"
 #include "qt/elements/touch.h"
 #include "qt/image_file.h"
@@ -30,7 +30,7 @@ PanelWidget::PanelWidget(Module& module, PanelServices& host, QWidget* parent, P
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     header_ = std::make_unique<HeaderBar>(this);
-    heading_ = std::make_unique<LanguageLabel>(model({ElementName::Überschrift}), host_, this);
+    heading_ = std::make_unique<Heading>(model({ElementName::Überschrift}), host_, this);
     footer_ = std::make_unique<FooterBar>(model({ElementName::Fußzeile}), host_, this);
     footer_->keyDown = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseDown(key); }); };
     footer_->keyUp = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseUP(key); }); };

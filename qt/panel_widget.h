@@ -24,7 +24,7 @@ namespace sorvanel::qt {
 class ArtworkCache;
 class FooterBar;
 class HeaderBar;
-class LanguageLabel;
+class Heading;
 
 struct PanelOptions {
     // Real timers tick by themselves; without them the timers tick only when
@@ -57,7 +57,7 @@ public:
     const PanelScene& scene() const { return scene_; }
     PanelTimers& timers() { return timers_; }
     HeaderBar& header() { return *header_; }
-    LanguageLabel& heading() { return *heading_; }
+    Heading& heading() { return *heading_; }
     FooterBar& footer() { return *footer_; }
 
     // The pixels the element covers on the panel, as drawn.
@@ -109,7 +109,7 @@ private:
     PanelScene scene_;
     std::unique_ptr<ArtworkCache> artwork_;
     std::unique_ptr<HeaderBar> header_;
-    std::unique_ptr<LanguageLabel> heading_;
+    std::unique_ptr<Heading> heading_;
     std::unique_ptr<FooterBar> footer_;
     PanelTimers timers_;
     std::unique_ptr<Sorvanel> panel_;

@@ -12,7 +12,7 @@
 
 #include "elements_test.h"
 #include "qt/elements/footer_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 #include "stand_in_rows.h"
 #include "test_host.h"
 
@@ -22,7 +22,7 @@ using namespace sorvanel::qt::test;
 
 namespace {
 
-constexpr ElementId Heading{ElementName::Überschrift};
+constexpr ElementId Überschrift{ElementName::Überschrift};
 constexpr ElementId Footer{ElementName::Fußzeile};
 constexpr ElementId Cloth{ElementName::Lappen};
 constexpr ElementId CountdownLabel{ElementName::Countdown};
@@ -114,7 +114,7 @@ void ElementsTest::headingText() {
     QCOMPARE(p.host.warnings, warnings);
     QCOMPARE(w.heading().text(), expected);
     // The ink is this text where it must stand: its width, centred in the label.
-    LanguageLabel& label = w.heading();
+    Heading& label = w.heading();
     const QRect box = QFontMetrics(label.textFont(), &label)
                           .boundingRect(label.rect().adjusted(4, 0, -4, 0), static_cast<int>(label.textAlignment()), expected);
     const QRect text = ink(label);
@@ -146,14 +146,14 @@ void ElementsTest::headingLaidOutOnlyWhenItChanges() {
     QFETCH(int, layouts);
     Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
     PanelWidget& w = p.create();
-    LanguageLabel& label = w.heading();
+    Heading& label = w.heading();
     PaintCounter paints(label);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(paints.count > 0);
     QCOMPARE(label.layouts(), 1);
     const int paintsBefore = paints.count;
-    ElementModel& heading = w.model(Heading);
+    ElementModel& heading = w.model(Überschrift);
     if (change == "cloth") {
         // Across the heading in steps of the cloth's size, as the animation moves it.
         ElementModel& cloth = w.model(Cloth);
@@ -195,7 +195,7 @@ void ElementsTest::headingAlignment() {
     QFETCH(bool, rightToLeft);
     Process p(at(800), FileTree(SORVANEL_SAMPLE_TREE));
     PanelWidget& w = p.create();
-    w.model(Heading).assign(Member::Alignment, -1, std::int16_t(alignment));
+    w.model(Überschrift).assign(Member::Alignment, -1, std::int16_t(alignment));
     const QRect text = ink(w.heading());
     QVERIFY(!text.isEmpty());
     const int width = w.heading().width();
@@ -210,7 +210,7 @@ void ElementsTest::headingInArabic() {
     parameters[param::Arabic] = Boolean{true};
     Process p(parameters, FileTree(SORVANEL_SAMPLE_TREE), "ar");
     PanelWidget& w = p.create();
-    QCOMPARE(w.model(Heading).alignment(), std::int16_t{5});
+    QCOMPARE(w.model(Überschrift).alignment(), std::int16_t{5});
     QCOMPARE(w.heading().text(), QString::fromUtf8("تنظيف الشاشة"));
     QVERIFY(w.heading().rightToLeft());
     QVERIFY(qAbs(ink(w.heading()).center().x() - 512) <= 3);
@@ -219,7 +219,7 @@ void ElementsTest::headingInArabic() {
 void ElementsTest::headingFontClass() {
     Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
     PanelWidget& w = p.create();
-    QCOMPARE(w.model(Heading).fontClass(), std::string("19LSU"));
+    QCOMPARE(w.model(Überschrift).fontClass(), std::string("19LSU"));
     const QFont font = w.heading().textFont();
     QCOMPARE(font.pixelSize(), 25);  // 19 points, 25.33 pixels
     QVERIFY(font.bold());
@@ -237,8 +237,8 @@ void ElementsTest::headingAsOnEveryScreen() {
     QVERIFY(row.rule());
     Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE), row.language.language);
     PanelWidget& w = p.create();
-    w.model(Heading).assign(Member::Alignment, -1, row.place.alignment);
-    LanguageLabel& label = w.heading();
+    w.model(Überschrift).assign(Member::Alignment, -1, row.place.alignment);
+    Heading& label = w.heading();
     QCOMPARE(label.text(), row.text());
     const QString misplaced = misplacedInk(label.grab().toImage(), label.rect(), row);
     QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));

@@ -15,7 +15,7 @@
 #include "hosts/tests/odd_files.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 #include "qt/image_file.h"
 #include "panel_widget_test.h"
 #include "test_host.h"

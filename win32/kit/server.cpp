@@ -16,7 +16,7 @@ using namespace sorvanel::kit;
 const ServerClass Classes[] = {
     {CLSID_Header, L"Header", L"PlevoHeader.Header", classObject<HeaderBar>, true},
     {CLSID_Fusszeile, L"Fu\u00dfzeile", L"PlevoFu\u00dfzeile.Fu\u00dfzeile", classObject<FooterBar>, true},
-    {CLSID_VWSIndex, L"VWSIndex", L"ZEZLanguageLib.ZEZIndex", classObject<LanguageLabel>, true},
+    {CLSID_VWSIndex, L"VWSIndex", L"ZEZLanguageLib.ZEZIndex", classObject<Heading>, true},
     {CLSID_ParameterService, L"ParameterService", L"SorvanelKit.ParameterService", classObject<ParameterServiceStandIn>},
     {CLSID_HostService, L"HostService", L"SorvanelKit.HostService", classObject<HostServiceStandIn>},
     {::CLSID_ErrorMessenger, L"ErrorMessenger", L"SorvanelKit.ErrorMessenger", classObject<ErrorMessengerStandIn>},

@@ -96,10 +96,10 @@ private:
     bool bold_ = false;
 };
 
-class LanguageLabel final : public StandIn<LanguageLabel, _VWSIndex> {
+class Heading final : public StandIn<Heading, _VWSIndex> {
 public:
-    static constexpr const wchar_t* WindowClass = L"SorvanelKitLabel";
-    LanguageLabel();
+    static constexpr const wchar_t* WindowClass = L"SorvanelKitHeading";
+    Heading();
 
     STDMETHODIMP get_Font(IDispatch** font) override;
     STDMETHODIMP putref_Font(IDispatch* font) override;

@@ -713,18 +713,18 @@ int kit(const std::wstring&, const std::wstring& folder) {
         if (!placed) continue;
         const std::string at = std::to_string(c.width) + " x " + std::to_string(c.height);
         const KitWindows found = kitWindowsIn(placed.panel);
-        check(found.header && found.footer && found.label, "the kit's three controls are in the panel at " + at);
-        if (!found.header || !found.footer || !found.label) {
+        check(found.header && found.footer && found.heading, "the kit's three controls are in the panel at " + at);
+        if (!found.header || !found.footer || !found.heading) {
             remove(placed);
             continue;
         }
-        const RECT header = rectIn(found.header, placed.panel), label = rectIn(found.label, placed.panel),
+        const RECT header = rectIn(found.header, placed.panel), label = rectIn(found.heading, placed.panel),
                    footer = rectIn(found.footer, placed.panel);
         check(same(header, c.header), "at " + at + " the header bar lies at " + shown(header));
         check(same(label, c.label), "at " + at + " the heading lies at " + shown(label));
         check(same(footer, c.footer), "at " + at + " the footer key bar lies at " + shown(footer));
 
-        IDispatch* heading = dispatchOf(found.label);
+        IDispatch* heading = dispatchOf(found.heading);
         const std::wstring fontClass = property(heading, L"FontClass"), alignment = property(heading, L"Alignment");
         check(fontClass == c.fontClass && alignment == c.alignment,
               "the heading is taken for a language label: font class " + narrow(fontClass.c_str()) + ", alignment " +

@@ -18,9 +18,9 @@ namespace sorvanel::qt {
 // Language\Module.lang, entry N of the section of the host's language. The text is laid out
 // once for its font, width, direction and alignment; a repaint, such as the cloth's passing
 // over the label, only draws it again.
-class LanguageLabel : public QWidget {
+class Heading : public QWidget {
 public:
-    LanguageLabel(const ElementModel& model, PanelServices& host, QWidget* parent);
+    Heading(const ElementModel& model, PanelServices& host, QWidget* parent);
 
     // After one of the label's properties was written.
     void refresh();

@@ -126,17 +126,17 @@ HeadingFont LabelFont::heading() const {
     return {win32::narrow(name_), static_cast<double>(size_.int64) / 10000, bold_};
 }
 
-LanguageLabel::LanguageLabel()
+Heading::Heading()
     : StandIn(CLSID_VWSIndex), font_(Ref<LabelFont>::adopt(LabelFont::create())) {}
 
-STDMETHODIMP LanguageLabel::get_Font(IDispatch** font) {
+STDMETHODIMP Heading::get_Font(IDispatch** font) {
     if (font == nullptr) return E_POINTER;
     *font = nullptr;
     if (!font_) return S_OK;
     return font_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(font));
 }
 
-STDMETHODIMP LanguageLabel::putref_Font(IDispatch* font) {
+STDMETHODIMP Heading::putref_Font(IDispatch* font) {
     // Only a font of the label's own kind can take its place.
     Ref<_LabelFont> face;
     if (font && FAILED(font->QueryInterface(IID__LabelFont, face.putVoid()))) return E_INVALIDARG;
@@ -145,51 +145,51 @@ STDMETHODIMP LanguageLabel::putref_Font(IDispatch* font) {
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_FontClass(BSTR* fontClass) {
+STDMETHODIMP Heading::get_FontClass(BSTR* fontClass) {
     if (fontClass == nullptr) return E_POINTER;
     *fontClass = SysAllocString(fontClass_.c_str());
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::put_FontClass(BSTR fontClass) {
+STDMETHODIMP Heading::put_FontClass(BSTR fontClass) {
     fontClass_ = text(fontClass);
     invalidate();
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_Alignment(short* alignment) {
+STDMETHODIMP Heading::get_Alignment(short* alignment) {
     if (alignment == nullptr) return E_POINTER;
     *alignment = alignment_;
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::put_Alignment(short alignment) {
+STDMETHODIMP Heading::put_Alignment(short alignment) {
     if (alignment < 0 || alignment > 5) return raise(380, L"Invalid property value", L"VWSIndex");
     alignment_ = alignment;
     invalidate();
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_IndexString(BSTR* indexString) {
+STDMETHODIMP Heading::get_IndexString(BSTR* indexString) {
     if (indexString == nullptr) return E_POINTER;
     *indexString = SysAllocString(indexString_.c_str());
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::put_IndexString(BSTR indexString) {
+STDMETHODIMP Heading::put_IndexString(BSTR indexString) {
     indexString_ = text(indexString);
     text_ = lookUp(indexString_);
     invalidate();
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_Caption(BSTR* caption) {
+STDMETHODIMP Heading::get_Caption(BSTR* caption) {
     if (caption == nullptr) return E_POINTER;
     *caption = SysAllocString(text_.c_str());
     return S_OK;
 }
 
-std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
+std::wstring Heading::lookUp(const std::wstring& index) const {
     const TableReader read = [](const std::string& tableName) -> std::optional<std::string> {
         std::wstring file;
         if (FAILED(resolve(win32::widen(tableName), file))) return std::nullopt;
@@ -203,7 +203,7 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
     return win32::widen(languageText(win32::narrow(index), language, read));
 }
 
-HFONT LanguageLabel::createFont(HDC dc) const {
+HFONT Heading::createFont(HDC dc) const {
     const HeadingFont font = headingFont(win32::narrow(fontClass_), font_ ? font_->heading() : HeadingFont{});
     // Neither a font class nor a font of its own: the device's font.
     if (font.points <= 0) return nullptr;
@@ -214,7 +214,7 @@ HFONT LanguageLabel::createFont(HDC dc) const {
     return CreateFontIndirectW(&chosen);
 }
 
-void LanguageLabel::paint(HDC dc, const RECT& r) {
+void Heading::paint(HDC dc, const RECT& r) {
     HBRUSH back = CreateSolidBrush(RGB(0xc0, 0xc0, 0xc0));
     FillRect(dc, &r, back);
     DeleteObject(back);
@@ -229,7 +229,7 @@ void LanguageLabel::paint(HDC dc, const RECT& r) {
     if (font) DeleteObject(font);
 }
 
-void LanguageLabel::drawText(HDC dc, HFONT font, const RECT& box) const {
+void Heading::drawText(HDC dc, HFONT font, const RECT& box) const {
     const HeadingLayout layout = headingLayout(alignment_);
     const UINT options = ETO_CLIPPED | (layout.rightToLeft ? ETO_RTLREADING : 0);
     const int width = drawnWidth(font, text_, options & ~ETO_CLIPPED);
