@@ -32,7 +32,7 @@
 #include <QPaintEvent>
 #include <QProcessEnvironment>
 
-#include "default_host.h"
+#include "program_services.h"
 #include "display_server.h"
 #include "hosts/file_tree.h"
 #include "qt/panel_widget.h"
@@ -99,7 +99,7 @@ std::string span(double low, double high, int digits, const char* unit) {
 // The mean tick at ten ticks a second, as a share of one core: what the program cannot go below.
 double measureTicks(int cycles) {
     std::ostringstream quiet;
-    app::DefaultHost host({{param::Resolution, std::int32_t{1280}}, {param::CurrentMachine, std::int32_t{3}}},
+    app::ProgramServices host({{param::Resolution, std::int32_t{1280}}, {param::CurrentMachine, std::int32_t{3}}},
                           FileTree(SORVANEL_SAMPLE_TREE), "en", quiet, quiet);
     qt::QtPlatform platform(host, "Sorvanel", 20261222u);
     Module module(platform);

@@ -19,9 +19,9 @@ private:
     std::string fileName_;
 };
 
-// The first PictureHeadBytes of a file, or all of it when it is shorter.
+// The first BitmapHeadBytes of a file, or all of it when it is shorter.
 std::string headOf(InputFile& file) {
-    char head[PictureHeadBytes];
+    char head[BitmapHeadBytes];
     std::size_t got = 0;
     for (std::size_t n; got < sizeof head && (n = file.read(head + got, sizeof head - got)) > 0;) got += n;
     return std::string(head, got);

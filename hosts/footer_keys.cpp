@@ -14,15 +14,27 @@ PixelRect footerKeyRect(int barWidth, int barHeight, int key) {
 PixelRect footerKeyInside(const PixelRect& key) { return {key.left + 3, key.top + 3, key.right - 3, key.bottom - 3}; }
 
 int footerKeyAt(const ElementModel& bar, int barWidth, int barHeight, int x, int y) {
+    return footerKeyAt([&bar](int key) { return bar.keyVisible(key); }, barWidth, barHeight, x, y);
+}
+
+int footerKeyAt(const std::function<bool(int key)>& visible, int barWidth, int barHeight, int x, int y) {
     for (int k = 1; k <= FooterKeyCount; ++k) {
         const PixelRect r = footerKeyRect(barWidth, barHeight, k);
-        if (bar.keyVisible(k) && x >= r.left && x < r.right && y >= r.top && y < r.bottom) return k;
+        if (visible(k) && x >= r.left && x < r.right && y >= r.top && y < r.bottom) return k;
     }
     return 0;
 }
 
+PictureBound keyPictureBound(const PixelRect& inside) {
+    return {{std::max(0, inside.width()), std::max(0, inside.height())}, KeyPictureScaleLimit};
+}
+
+PictureBound keyPictureBound(int barWidth, int barHeight, int key) {
+    return keyPictureBound(footerKeyInside(footerKeyRect(barWidth, barHeight, key)));
+}
+
 bool keyPictureAcceptable(const std::optional<PictureSize>& claimed, const PixelRect& inside) {
-    return withinBound(claimed, {std::max(0, inside.width()), std::max(0, inside.height())}, KeyPictureScaleLimit);
+    return keyPictureBound(inside).admits(claimed);
 }
 
 std::optional<std::int16_t> tappedFunction(const ElementModel& bar, int key) {

@@ -24,12 +24,17 @@ PixelRect footerKeyRect(int barWidth, int barHeight, int key);
 // Where the key's picture or number goes: the key less its bevel of 3 pixels.
 PixelRect footerKeyInside(const PixelRect& key);
 
-// The visible key at that point of the bar, or 0.
+// The visible key at that point of the bar, or 0; a bar that keeps its own keys says which
+// are visible.
 int footerKeyAt(const ElementModel& bar, int barWidth, int barHeight, int x, int y);
+int footerKeyAt(const std::function<bool(int key)>& visible, int barWidth, int barHeight, int x, int y);
 
 // Whether a picture whose header claims that size is shown on a key with that inside: it is
 // scaled down to fit, so it may claim up to KeyPictureScaleLimit times the inside each way; a
 // larger one, or one whose header tells no size, is refused unread and the key shows its number.
+// A loader of a key's picture is given the bound.
+PictureBound keyPictureBound(const PixelRect& inside);
+PictureBound keyPictureBound(int barWidth, int barHeight, int key);
 bool keyPictureAcceptable(const std::optional<PictureSize>& claimed, const PixelRect& inside);
 
 // The function a tap on key executes: its TasteCode for keys 1 to 10, none for key 11 (the

@@ -14,8 +14,12 @@ HeadingLayout headingLayout(std::int16_t alignment) {
 }
 
 HeadingFont headingFont(const ElementModel& label) {
-    if (const auto named = parseFontClass(label.fontClass())) return {named->family, double(named->points), label.fontBold()};
-    return {label.fontName(), label.fontSize(), label.fontBold()};
+    return headingFont(label.fontClass(), {label.fontName(), label.fontSize(), label.fontBold()});
+}
+
+HeadingFont headingFont(std::string_view fontClass, const HeadingFont& own) {
+    if (const auto named = parseFontClass(fontClass)) return {named->family, double(named->points), own.bold};
+    return own;
 }
 
 std::string headingIndex(const ElementModel& label) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "hosts/language_table.h"
 #include "platform/element_model.h"
@@ -33,8 +34,10 @@ struct HeadingFont {
     bool operator==(const HeadingFont&) const = default;
 };
 
-// The family and size its font class names ("19LSU"), or else its own font.
+// The family and size its font class names ("19LSU"), or else its own font; a label that
+// keeps its own properties gives its font class and font.
 HeadingFont headingFont(const ElementModel& label);
+HeadingFont headingFont(std::string_view fontClass, const HeadingFont& own);
 
 // The label's index string "@Module.N" when it has one; empty when it shows its caption.
 std::string headingIndex(const ElementModel& label);

@@ -10,6 +10,12 @@
 #include "platform/std_files.h"
 
 namespace sorvanel {
+
+std::string hostLanguage(const std::optional<std::string>& chosen, bool arabic) {
+    if (chosen && !chosen->empty()) return *chosen;
+    return arabic ? "ar" : std::string(FallbackLanguage);
+}
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";

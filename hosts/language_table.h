@@ -56,6 +56,9 @@ private:
 // The language a label falls back to when the table has no text in the host's language.
 inline constexpr std::string_view FallbackLanguage = "en";
 
+// The host's language: the one its user chose, else ar in Arabic operation and en otherwise.
+std::string hostLanguage(const std::optional<std::string>& chosen, bool arabic);
+
 // Reads the whole table of that name; nothing, or a failure, when it cannot.
 using TableReader = std::function<std::optional<std::string>(const std::string& tableName)>;
 

@@ -40,6 +40,14 @@ std::optional<PictureSize> pictureSize(std::string_view head);
 // at most scaleLimit times as wide and as high. One whose header tells no size never may.
 bool withinBound(const std::optional<PictureSize>& claimed, PictureSize room, int scaleLimit);
 
+// How large a picture a loader decodes for one place: the pixels it is shown in and how many
+// times that a header may claim (withinBound).
+struct PictureBound {
+    PictureSize room;
+    int scaleLimit = 1;
+    bool admits(const std::optional<PictureSize>& claimed) const { return withinBound(claimed, room, scaleLimit); }
+};
+
 // The most bytes a file may hold for a picture of the claimed size, where a loader takes the
 // whole file in: eight a pixel, what the widest pixels of the four formats take unpacked
 // (a PNG of 16 bits a channel), and its head besides.

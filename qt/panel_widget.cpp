@@ -13,7 +13,7 @@
 #include "qt/artwork.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 #include "qt/elements/pixels.h"
 #include "qt/elements/touch.h"
 #include "qt/image_file.h"
@@ -21,7 +21,7 @@
 
 namespace sorvanel::qt {
 
-PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOptions options)
+PanelWidget::PanelWidget(Module& module, PanelServices& host, QWidget* parent, PanelOptions options)
     : QWidget(parent), module_(module), host_(host), qtPlatform_(dynamic_cast<QtPlatform*>(&module.platform)),
       options_(options), scene_(*this, TwipsPerPixel, TwipsPerPixel), artwork_(std::make_unique<ArtworkCache>()),
       timers_([this](ElementName timer) { tick(timer); }) {
@@ -30,7 +30,7 @@ PanelWidget::PanelWidget(Module& module, QtHost& host, QWidget* parent, PanelOpt
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     header_ = std::make_unique<HeaderBar>(this);
-    heading_ = std::make_unique<LanguageLabel>(model({ElementName::Überschrift}), host_, this);
+    heading_ = std::make_unique<Heading>(model({ElementName::Überschrift}), host_, this);
     footer_ = std::make_unique<FooterBar>(model({ElementName::Fußzeile}), host_, this);
     footer_->keyDown = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseDown(key); }); };
     footer_->keyUp = [this](std::int16_t key) { run([&] { panel_->Fußzeile_TasteMouseUP(key); }); };
@@ -148,20 +148,6 @@ void PanelWidget::rebuildBackground() {
     for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
     painter.end();
     background_ = std::move(image);
-}
-
-void PanelWidget::drawStroke(QPainter& painter, const PixelStroke& s) {
-    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(s.color), 1));
-    painter.setBrush(Qt::NoBrush);
-    if (s.kind == Stroke::Kind::Line) {
-        painter.drawLine(from, to);
-    } else {
-        // A box's outline runs through both corners' pixels.
-        const QRect corners = QRect(from, to).normalized();
-        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
-    }
 }
 
 void PanelWidget::stroked(const PixelStroke& s, bool persistent) {

@@ -14,7 +14,7 @@
 #include "platform/element_model.h"
 #include "platform/panel_scene.h"
 #include "platform/surface_model.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 #include "qt/panel_keeper.h"
 #include "qt/panel_timers.h"
 #include "qt/qt_platform.h"
@@ -24,7 +24,7 @@ namespace sorvanel::qt {
 class ArtworkCache;
 class FooterBar;
 class HeaderBar;
-class LanguageLabel;
+class Heading;
 
 struct PanelOptions {
     // Real timers tick by themselves; without them the timers tick only when
@@ -40,7 +40,7 @@ struct PanelOptions {
 // its teardown. A touch or click on the panel itself does nothing.
 class PanelWidget : public QWidget, private SceneScreen {
 public:
-    PanelWidget(Module& module, QtHost& host, QWidget* parent = nullptr, PanelOptions options = {});
+    PanelWidget(Module& module, PanelServices& host, QWidget* parent = nullptr, PanelOptions options = {});
     ~PanelWidget() override;
 
     Sorvanel& panel() { return *panel_; }
@@ -57,7 +57,7 @@ public:
     const PanelScene& scene() const { return scene_; }
     PanelTimers& timers() { return timers_; }
     HeaderBar& header() { return *header_; }
-    LanguageLabel& heading() { return *heading_; }
+    Heading& heading() { return *heading_; }
     FooterBar& footer() { return *footer_; }
 
     // The pixels the element covers on the panel, as drawn.
@@ -99,18 +99,17 @@ private:
     QWidget* outsideWidget(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
     static void paintLabel(QPainter& painter, const DrawnElement& label);
 
     PanelKeeper keeper_{*this};
     Module& module_;
-    QtHost& host_;
+    PanelServices& host_;
     QtPlatform* qtPlatform_;  // the module's platform, where it is Qt's
     PanelOptions options_;
     PanelScene scene_;
     std::unique_ptr<ArtworkCache> artwork_;
     std::unique_ptr<HeaderBar> header_;
-    std::unique_ptr<LanguageLabel> heading_;
+    std::unique_ptr<Heading> heading_;
     std::unique_ptr<FooterBar> footer_;
     PanelTimers timers_;
     std::unique_ptr<Sorvanel> panel_;

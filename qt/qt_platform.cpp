@@ -28,7 +28,7 @@ bool unattended() {
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
-QtPlatform::QtPlatform(QtHost& host, std::string moduleName, std::optional<std::uint32_t> seed)
+QtPlatform::QtPlatform(PanelServices& host, std::string moduleName, std::optional<std::uint32_t> seed)
     : host_(host), moduleName_(std::move(moduleName)), generator_(seed ? *seed : freshSeed()) {}
 
 std::string QtPlatform::executableName() { return moduleName_; }
@@ -72,7 +72,7 @@ PictureRef QtPlatform::loadPicture(const std::string& fileName) {
     // its size is never seen.
     const QSize shown = backgroundSize();
     return std::make_shared<QtPicture>(
-        fileName, readImageFile(fileName, shown, BackgroundScaleLimit, shown,
+        fileName, readImageFile(fileName, PictureBound{{shown.width(), shown.height()}, BackgroundScaleLimit}, shown,
                                 [this](const std::string& name) { return openResolvedFile(name); }));
 }
 

@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "platform/surface_model.h"
 #include "platform/std_files.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 #include "qt/panel_keeper.h"
 
 namespace sorvanel::qt {
@@ -25,7 +25,7 @@ namespace sorvanel::qt {
 class QtPlatform : public Platform {
 public:
     // moduleName is what the running application reports as its executable name.
-    explicit QtPlatform(QtHost& host, std::string moduleName = "Sorvanel",
+    explicit QtPlatform(PanelServices& host, std::string moduleName = "Sorvanel",
                         std::optional<std::uint32_t> seed = std::nullopt);
 
     std::string executableName() override;
@@ -41,7 +41,7 @@ public:
     Object createErrorMessenger() override;
     void lastResort(const std::string& line) override;
 
-    QtHost& host() { return host_; }
+    PanelServices& host() { return host_; }
 
     // While one lives, a procedure of the panel with this surface runs: the pictures the
     // control loads are its background (see PanelBackground::Of), and its message boxes wait
@@ -73,7 +73,7 @@ public:
 private:
     FileDescriptor openResolvedFile(const std::string& fileName);
 
-    QtHost& host_;
+    PanelServices& host_;
     PanelBackground background_;
     PanelKeeper* keeper_ = nullptr;  // the panel whose procedure runs
     std::weak_ptr<HostService> hostService_;

@@ -30,6 +30,7 @@ FooterInput {
             required property var modelData
             readonly property int number: index + 1
             readonly property var place: modelData.keyRect(number, modelData.width, modelData.height)
+            readonly property var inside: modelData.keyInside(number, modelData.width, modelData.height)
             readonly property bool shown: modelData.keyVisible[number] === true
             readonly property bool down: modelData.heldKeys[number] === true
             readonly property string picture: modelData.keyPicture[number] || ""
@@ -44,8 +45,8 @@ FooterInput {
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: key.down ? 1 : 0
                 anchors.verticalCenterOffset: key.down ? 1 : 0
-                width: Math.min(implicitWidth, key.width - 6)
-                height: Math.min(implicitHeight, key.height - 6)
+                width: Math.min(implicitWidth, key.inside.width)
+                height: Math.min(implicitHeight, key.inside.height)
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }
@@ -56,7 +57,7 @@ FooterInput {
                 color: "#1e3246"
                 font.family: "DejaVu Sans"
                 font.bold: true
-                font.pixelSize: Math.max(6, Math.round((key.height - 6) * 0.3 * 20 / 15))
+                font.pixelSize: Math.max(6, Math.round(key.inside.height * 0.3 * 20 / 15))
             }
         }
     }

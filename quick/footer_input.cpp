@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QTouchEvent>
 
+#include "hosts/footer_keys.h"
+#include "qt/elements/pixels.h"
+
 namespace sorvanel::quick {
 
 FooterInput::FooterInput(QQuickItem* parent)
@@ -40,14 +43,15 @@ QRectF FooterInput::keyRect(int key, qreal width, qreal height) {
     return QRectF(qt::KeyPresses::keyRect(QSize(static_cast<int>(width), static_cast<int>(height)), key));
 }
 
+QRectF FooterInput::keyInside(int key, qreal width, qreal height) {
+    const PixelRect face = footerKeyRect(static_cast<int>(width), static_cast<int>(height), key);
+    return QRectF(qt::toQRect(footerKeyInside(face)));
+}
+
 int FooterInput::keyAt(QPointF position) const {
-    for (int k = 1; k <= KeyCount; ++k) {
-        if (k >= keyVisible_.size() || !keyVisible_[k].toBool()) continue;
-        const QRectF r = keyRect(k, width(), height());
-        const QPoint p(static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
-        if (r.toRect().contains(p)) return k;
-    }
-    return 0;
+    const auto visible = [this](int key) { return key < keyVisible_.size() && keyVisible_[key].toBool(); };
+    return footerKeyAt(visible, static_cast<int>(width()), static_cast<int>(height()),
+                       static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y())));
 }
 
 void FooterInput::mousePressEvent(QMouseEvent* event) {

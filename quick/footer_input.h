@@ -32,8 +32,10 @@ public:
     void setKeyVisible(const QVariantList& visible);
     QVariantList heldKeys() const;
 
-    // Where key 1 to 11 lies in a bar of width × height pixels.
+    // Where key 1 to 11 lies in a bar of width × height pixels, and where its picture or
+    // number goes.
     Q_INVOKABLE static QRectF keyRect(int key, qreal width, qreal height);
+    Q_INVOKABLE static QRectF keyInside(int key, qreal width, qreal height);
     bool held(int key) const { return presses_.held(key); }
 
 signals:

@@ -38,7 +38,7 @@
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
-#include "quick/quick_host.h"
+#include "quick/item_services.h"
 
 #ifndef SORVANEL_INSTALLED_TREE
 #define SORVANEL_INSTALLED_TREE "../share/sorvanel/tree"
@@ -200,7 +200,7 @@ void PanelItem::setLate(const char* property) {
         qCWarning(panelLog, "%s set after the panel started does not change it", property);
 }
 
-void PanelItem::setHost(qt::QtHost& host) {
+void PanelItem::setHost(qt::PanelServices& host) {
     if (shared_) setLate("host");
     else host_ = &host;
 }
@@ -232,9 +232,9 @@ void PanelItem::start() {
     run([&] { panel_->UserControl_Show(); });
 }
 
-std::unique_ptr<QuickHost> PanelItem::makeOwnHost() {
-    auto own = std::make_unique<QuickHost>();
-    QuickHost& host = *own;
+std::unique_ptr<ItemServices> PanelItem::makeOwnHost() {
+    auto own = std::make_unique<ItemServices>();
+    ItemServices& host = *own;
     const HostSettings& s = settings_;
     for (auto it = s.parameters.cbegin(); it != s.parameters.cend(); ++it) {
         if (auto value = automationValue(it.value())) host.parameters[it.key().toStdString()] = *value;
@@ -256,7 +256,7 @@ std::unique_ptr<QuickHost> PanelItem::makeOwnHost() {
     host.parameters.try_emplace(param::CurrentMachine, std::int32_t{machine()});
     if (s.arabic) host.parameters[param::Arabic] = Boolean{true};
     if (s.pictureBackground) host.parameters[param::BackgroundPicture] = Boolean{true};
-    host.hostLanguage = !s.language.isEmpty() ? s.language.toStdString() : s.arabic ? "ar" : "en";
+    host.hostLanguage = hostLanguage(s.language.toStdString(), s.arabic);
     QString folder = s.tree.isEmpty() ? defaultTree() : s.tree;
     if (folder.startsWith(QLatin1String("file:"))) folder = QUrl(folder).toLocalFile();
     try {
@@ -387,9 +387,9 @@ void PanelItem::writeFooterKeys() {
                     // refused before it is decoded.
                     const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
                                                     qt::TwipsPerPixel);
-                    const QSize room = qt::toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), k))).size();
                     const auto open = [&](const std::string& name) { return openResolved(*service, name); };
-                    if (!file.empty() && !qt::readImageFile(file, room, KeyPictureScaleLimit, QSize(), open).isNull())
+                    if (!file.empty() &&
+                        !qt::readImageFile(file, keyPictureBound(bar.width(), bar.height(), k), QSize(), open).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }
@@ -423,6 +423,7 @@ void PanelItem::writeHeading() {
     heading->setProperty("horizontalAlignment",
                          int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
     heading->setProperty("rightToLeft", layout.rightToLeft);
+    heading->setProperty("margin", HeadingMargin);
 }
 
 // --- What the module's services say while this panel's procedure runs ---
@@ -638,29 +639,15 @@ void PanelItem::rebuildBackground() {
     QPainter painter(&image);
     if (auto* picture = dynamic_cast<const qt::QtPicture*>(scene_.picture().get()))
         painter.drawImage(QPoint(0, 0), picture->image());
-    for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
+    for (const PixelStroke& s : scene_.persistentStrokes()) qt::drawStroke(painter, s);
     painter.end();
     background_.image = std::move(image);
     background_.generation = ++generation_;
 }
 
-void PanelItem::drawStroke(QPainter& painter, const PixelStroke& s) {
-    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(qt::toQColor(s.color), 1));
-    painter.setBrush(Qt::NoBrush);
-    if (s.kind == Stroke::Kind::Line) {
-        painter.drawLine(from, to);
-    } else {
-        // A box's outline runs through both corners' pixels.
-        const QRect corners = QRect(from, to).normalized();
-        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
-    }
-}
-
 void PanelItem::stroked(const PixelStroke& s, bool persistent) {
     QPainter painter(&background_.image);
-    drawStroke(painter, s);
+    qt::drawStroke(painter, s);
     painter.end();
     background_.generation = ++generation_;
     if (!persistent) transientShown_ = true;

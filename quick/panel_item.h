@@ -30,9 +30,12 @@
 
 namespace sorvanel::qt {
 class ArtworkCache;
+class PanelServices;
 }
 
 namespace sorvanel::quick {
+
+class ItemServices;
 
 // The panel as a Qt Quick item, and its control container: the cloth, the bubbles
 // and the countdown drawn by the scene graph, the header bar, the heading and the
@@ -100,7 +103,7 @@ public:
     // resolution, machine, arabic, pictureBackground, language, tree and parameters are then
     // read, nor the signals executeFunction and errorReported emitted: the host's services
     // take what they would say.
-    void setHost(qt::QtHost& host);
+    void setHost(qt::PanelServices& host);
     // Before the item is complete: without real timers the timers tick only when
     // tick is called, as a test that steps through time does.
     void setRealTimers(bool real) { realTimers_ = real; }
@@ -169,7 +172,7 @@ private:
     // The module the panel runs on: the one its host's panels share, or a new one.
     void makeModule();
     // Services of the item's own for a QML host, from the properties.
-    std::unique_ptr<QuickHost> makeOwnHost();
+    std::unique_ptr<ItemServices> makeOwnHost();
     // Takes the size the panel gives itself, and offers it as its implicit size.
     void takeModelSize();
     // Says once that the host holds the item at another size than the panel's.
@@ -198,7 +201,6 @@ private:
     QQuickItem* outsideItem(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
     // Makes the picture the scene graph shows for drawn element i.
     void renderElement(std::size_t i);
     QQuickItem* createOutside(QQmlComponent* given, const char* builtIn, Outside which);
@@ -217,7 +219,7 @@ private:
     // What the panel runs on: the host's services (the program's, or those of the items' own),
     // the platform over them and the module, shared with the other panels on them; set by
     // makeModule.
-    qt::QtHost* host_ = nullptr;
+    qt::PanelServices* host_ = nullptr;
     std::shared_ptr<SharedModule> shared_;
     PanelScene scene_;
     std::array<quint64, PanelScene::DrawingOrder.size()> looks_{};  // which picture the scene graph shows, by drawing order

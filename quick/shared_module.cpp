@@ -9,8 +9,8 @@ namespace {
 
 // The living modules by their host, the items' own services under null. The panels hold them;
 // all of them live on the GUI thread.
-std::map<const qt::QtHost*, std::weak_ptr<SharedModule>>& modules() {
-    static std::map<const qt::QtHost*, std::weak_ptr<SharedModule>> all;
+std::map<const qt::PanelServices*, std::weak_ptr<SharedModule>>& modules() {
+    static std::map<const qt::PanelServices*, std::weak_ptr<SharedModule>> all;
     return all;
 }
 
@@ -39,7 +39,7 @@ std::string HostSettings::differing(const HostSettings& o) const {
     return list;
 }
 
-SharedModule::SharedModule(std::unique_ptr<QuickHost> own, qt::QtHost& host, HostSettings settings)
+SharedModule::SharedModule(std::unique_ptr<ItemServices> own, qt::PanelServices& host, HostSettings settings)
     : own_(std::move(own)), host_(&host), platform_(host, "Sorvanel", settings.seedValue()), module_(platform_),
       settings_(std::move(settings)) {
     platform_.showMessage = [this](const std::string& text) {
@@ -62,23 +62,23 @@ SharedModule::SharedModule(std::unique_ptr<QuickHost> own, qt::QtHost& host, Hos
     };
 }
 
-std::shared_ptr<SharedModule> SharedModule::find(const qt::QtHost* host) {
+std::shared_ptr<SharedModule> SharedModule::find(const qt::PanelServices* host) {
     const auto it = modules().find(host);
     return it == modules().end() ? nullptr : it->second.lock();
 }
 
-std::shared_ptr<SharedModule> SharedModule::made(const qt::QtHost* key, std::shared_ptr<SharedModule> shared) {
+std::shared_ptr<SharedModule> SharedModule::made(const qt::PanelServices* key, std::shared_ptr<SharedModule> shared) {
     std::erase_if(modules(), [](const auto& entry) { return entry.second.expired(); });
     modules()[key] = shared;
     return shared;
 }
 
-std::shared_ptr<SharedModule> SharedModule::make(std::unique_ptr<QuickHost> own, const HostSettings& settings) {
-    QuickHost& host = *own;
+std::shared_ptr<SharedModule> SharedModule::make(std::unique_ptr<ItemServices> own, const HostSettings& settings) {
+    ItemServices& host = *own;
     return made(nullptr, std::shared_ptr<SharedModule>(new SharedModule(std::move(own), host, settings)));
 }
 
-std::shared_ptr<SharedModule> SharedModule::make(qt::QtHost& host, const HostSettings& settings) {
+std::shared_ptr<SharedModule> SharedModule::make(qt::PanelServices& host, const HostSettings& settings) {
     return made(&host, std::shared_ptr<SharedModule>(new SharedModule(nullptr, host, settings)));
 }
 

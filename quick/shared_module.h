@@ -10,7 +10,7 @@
 #include <QVariantMap>
 
 #include "module.h"
-#include "quick/quick_host.h"
+#include "quick/item_services.h"
 
 namespace sorvanel::quick {
 
@@ -52,16 +52,16 @@ class SharedModule {
 public:
     // The module of the items' own services (host null) or of a program's host, where a panel
     // on it lives.
-    static std::shared_ptr<SharedModule> find(const qt::QtHost* host);
+    static std::shared_ptr<SharedModule> find(const qt::PanelServices* host);
     // The module of the items' own services, made from settings.
-    static std::shared_ptr<SharedModule> make(std::unique_ptr<QuickHost> own, const HostSettings& settings);
+    static std::shared_ptr<SharedModule> make(std::unique_ptr<ItemServices> own, const HostSettings& settings);
     // The module of a program's host.
-    static std::shared_ptr<SharedModule> make(qt::QtHost& host, const HostSettings& settings);
+    static std::shared_ptr<SharedModule> make(qt::PanelServices& host, const HostSettings& settings);
 
     SharedModule(const SharedModule&) = delete;
     SharedModule& operator=(const SharedModule&) = delete;
 
-    qt::QtHost& host() { return *host_; }
+    qt::PanelServices& host() { return *host_; }
     Module& module() { return module_; }
     // What the module was made from.
     const HostSettings& settings() const { return settings_; }
@@ -82,11 +82,11 @@ public:
     };
 
 private:
-    SharedModule(std::unique_ptr<QuickHost> own, qt::QtHost& host, HostSettings settings);
-    static std::shared_ptr<SharedModule> made(const qt::QtHost* key, std::shared_ptr<SharedModule> shared);
+    SharedModule(std::unique_ptr<ItemServices> own, qt::PanelServices& host, HostSettings settings);
+    static std::shared_ptr<SharedModule> made(const qt::PanelServices* key, std::shared_ptr<SharedModule> shared);
 
-    std::unique_ptr<QuickHost> own_;
-    qt::QtHost* host_;
+    std::unique_ptr<ItemServices> own_;
+    qt::PanelServices* host_;
     QuickPlatform platform_;
     Module module_;
     HostSettings settings_;

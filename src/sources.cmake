@@ -12,16 +12,18 @@ set(SORVANEL_CORE_SOURCES
   geometry/hole_bild.cpp
   geometry/hole_ocx_namen.cpp
   geometry/pos_objekt.cpp
-  ini/lookup.cpp
-  ini/open_close.cpp
+  ini/finde_ini_eintrag.cpp
+  ini/open_ini.cpp
   module.cpp
-  panel/background.cpp
-  panel/countdown.cpp
   panel/element_table.cpp
-  panel/footer_keys.cpp
-  panel/lifecycle.cpp
+  panel/fusszeile_taste_mouse_down.cpp
   panel/panel_call.cpp
   panel/placement.cpp
+  panel/rahmen.cpp
+  panel/timer_timer.cpp
+  panel/user_control_initialize.cpp
+  panel/user_control_resize.cpp
+  panel/user_control_show.cpp
   panel/zeichne_lappen.cpp
   platform/element_model.cpp
   platform/element_set.cpp

@@ -20,6 +20,7 @@
 #include "app/sorvanel/json_parameters.h"
 #include "app/sorvanel/screen_fit.h"
 #include "app/version.h"
+#include "hosts/language_table.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
 
@@ -42,7 +43,7 @@ fs::path defaultTree(const fs::path& programFile) {
 #endif
 }
 
-std::unique_ptr<DefaultHost> makeHost(const CommandLine& c, const fs::path& programFile, std::ostream& out,
+std::unique_ptr<ProgramServices> makeHost(const CommandLine& c, const fs::path& programFile, std::ostream& out,
                                       std::ostream& err, const std::string& program) {
     std::map<std::string, Variant> fromFile;
     if (c.params) {
@@ -60,16 +61,16 @@ std::unique_ptr<DefaultHost> makeHost(const CommandLine& c, const fs::path& prog
     if (!fs::is_directory(treeFolder, ec))
         throw SetupError("the tree folder " + treeFolder.string() +
                          (fs::exists(treeFolder, ec) ? " is not a folder" : " does not exist"));
-    std::string language = c.language ? *c.language : c.arabic ? "ar" : "en";
+    std::string language = hostLanguage(c.language, c.arabic);
     try {
-        return std::make_unique<DefaultHost>(hostParameters(c, std::move(fromFile)), FileTree(treeFolder),
+        return std::make_unique<ProgramServices>(hostParameters(c, std::move(fromFile)), FileTree(treeFolder),
                                              std::move(language), out, err, program);
     } catch (const std::runtime_error& e) {
         throw SetupError(e.what());
     }
 }
 
-PanelWindow::PanelWindow(Module& module, DefaultHost& host, qt::PanelOptions options) {
+PanelWindow::PanelWindow(Module& module, ProgramServices& host, qt::PanelOptions options) {
     setWindowTitle(QStringLiteral("Sorvanel"));
     setAttribute(Qt::WA_AcceptTouchEvents);
     QPalette black = palette();
@@ -215,7 +216,7 @@ QtStart::~QtStart() { qInstallMessageHandler(qtMessages.next); }
 
 std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::path& programFile, const std::string& program,
                          const std::string& help, std::ostream& out, std::ostream& err, CommandLine& c,
-                         std::unique_ptr<DefaultHost>& host) {
+                         std::unique_ptr<ProgramServices>& host) {
 #ifdef SIGXFSZ
     // A write past the file size limit fails and is told, the frame skipped, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -255,7 +256,7 @@ int runProgram(const fs::path& programFile, const std::vector<std::string>& argu
                std::ostream& err) {
     const auto started = std::chrono::steady_clock::now();
     CommandLine c;
-    std::unique_ptr<DefaultHost> host;
+    std::unique_ptr<ProgramServices> host;
     if (const std::optional<int> ended = setUp(arguments, programFile, "sorvanel", Usage, out, err, c, host)) return *ended;
 
     QtStart qt(c.offscreen, "sorvanel", err);
@@ -295,7 +296,7 @@ private:
 // The widget program's window for a run: a PanelWindow on the Qt platform and a module of its own.
 class WidgetRunWindow final : public RunWindow {
 public:
-    WidgetRunWindow(DefaultHost& host, std::optional<std::uint32_t> seed, qt::PanelOptions options)
+    WidgetRunWindow(ProgramServices& host, std::optional<std::uint32_t> seed, qt::PanelOptions options)
         : host_(host), options_(options), platform_(host, "Sorvanel", seed), module_(platform_) {}
     PanelWindow& window() { return *window_; }
 
@@ -335,7 +336,7 @@ public:
     }
 
 private:
-    DefaultHost& host_;
+    ProgramServices& host_;
     qt::PanelOptions options_;
     qt::QtPlatform platform_;
     Module module_;
@@ -345,7 +346,7 @@ private:
 
 }  // namespace
 
-int showPanel(DefaultHost& host, const CommandLine& c, std::ostream& out, std::ostream& err, qt::PanelOptions options,
+int showPanel(ProgramServices& host, const CommandLine& c, std::ostream& out, std::ostream& err, qt::PanelOptions options,
               const std::function<void(PanelWindow&)>& started, std::chrono::steady_clock::time_point since) {
     WidgetRunWindow window(host, c.seed, options);
     return runSession(window, host, c, out, err, since, [&] {

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "app/sorvanel/command_line.h"
-#include "app/sorvanel/default_host.h"
+#include "app/sorvanel/program_services.h"
 #include "app/sorvanel/screen_fit.h"
 #include "app/sorvanel/session.h"
 #include "module.h"
@@ -26,7 +26,7 @@ namespace sorvanel::app {
 std::filesystem::path defaultTree(const std::filesystem::path& programFile);
 
 // The host the command line describes; fails with a SetupError before any window opens.
-std::unique_ptr<DefaultHost> makeHost(const CommandLine& commandLine, const std::filesystem::path& programFile,
+std::unique_ptr<ProgramServices> makeHost(const CommandLine& commandLine, const std::filesystem::path& programFile,
                                       std::ostream& out, std::ostream& err, const std::string& program = "sorvanel");
 
 // Reads the command line of a program named program (so in its messages) and makes the host it
@@ -34,7 +34,7 @@ std::unique_ptr<DefaultHost> makeHost(const CommandLine& commandLine, const std:
 // --help, which writes help, or --version, and 2 for bad input, said on err.
 std::optional<int> setUp(const std::vector<std::string>& arguments, const std::filesystem::path& programFile,
                          const std::string& program, const std::string& help, std::ostream& out, std::ostream& err,
-                         CommandLine& commandLine, std::unique_ptr<DefaultHost>& host);
+                         CommandLine& commandLine, std::unique_ptr<ProgramServices>& host);
 
 // Whether an environment variable is set to something.
 bool given(const char* variable);
@@ -63,7 +63,7 @@ private:
 // The host's screen: one panel, in a window of its size or on the whole screen.
 class PanelWindow : public QWidget {
 public:
-    PanelWindow(Module& module, DefaultHost& host, qt::PanelOptions options = {});
+    PanelWindow(Module& module, ProgramServices& host, qt::PanelOptions options = {});
     qt::PanelWidget& panel() { return *panel_; }
     // Called whenever the window has moved on the screen.
     std::function<void()> moved;
@@ -80,7 +80,7 @@ private:
 // Qt platform and a module of its own: until the host executes the exit function, the seconds
 // counted from since are over or the window closes; then the screenshot. started sees the
 // window once it is shown. Returns 2 before anything runs when the screenshot cannot be written.
-int showPanel(DefaultHost& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+int showPanel(ProgramServices& host, const CommandLine& commandLine, std::ostream& out, std::ostream& err,
               qt::PanelOptions options = {}, const std::function<void(PanelWindow&)>& started = {},
               std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now());
 

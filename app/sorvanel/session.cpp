@@ -28,7 +28,7 @@ KeptWindow kept(RunWindow& window) {
 // What the run gave the window and the host to call, taken away on every way out of it.
 class Unhooked {
 public:
-    Unhooked(RunWindow& window, DefaultHost& host) : window_(window), host_(host) {}
+    Unhooked(RunWindow& window, ProgramServices& host) : window_(window), host_(host) {}
     ~Unhooked() {
         window_.hooks = {};
         host_.onExit = nullptr;
@@ -38,7 +38,7 @@ public:
 
 private:
     RunWindow& window_;
-    DefaultHost& host_;
+    ProgramServices& host_;
 };
 
 // The screenshot a run leaves offscreen without --screenshot: named after the program, in the
@@ -117,7 +117,7 @@ int RunPictures::finish(const QImage& screenshot) {
     return status;
 }
 
-int runSession(RunWindow& window, DefaultHost& host, const CommandLine& commandLine, std::ostream& out,
+int runSession(RunWindow& window, ProgramServices& host, const CommandLine& commandLine, std::ostream& out,
                std::ostream& err, std::chrono::steady_clock::time_point since, const std::function<void()>& started) {
     const std::string& program = host.program;
     CommandLine c = commandLine;

@@ -11,7 +11,7 @@
 #include <QRect>
 
 #include "app/sorvanel/command_line.h"
-#include "app/sorvanel/default_host.h"
+#include "app/sorvanel/program_services.h"
 #include "app/sorvanel/screen_fit.h"
 #include "panel/element_table.h"
 
@@ -90,7 +90,7 @@ public:
 // ends with. Runs the event loop until the host executes the exit function, the time is up or
 // the window closes; started is called once the window is shown. Returns the exit status: 0,
 // 1 where a picture could not be written, 2 for bad input.
-int runSession(RunWindow& window, DefaultHost& host, const CommandLine& commandLine, std::ostream& out,
+int runSession(RunWindow& window, ProgramServices& host, const CommandLine& commandLine, std::ostream& out,
                std::ostream& err, std::chrono::steady_clock::time_point since, const std::function<void()>& started = {});
 
 }  // namespace sorvanel::app

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/failure.h"
 #include "hosts/footer_keys.h"
 #include "hosts/heading.h"
+#include "hosts/tests/stand_in_cases.h"
 
 using namespace sorvanel;
 
@@ -133,6 +135,24 @@ TEST(FooterKeys, OnlyAVisibleKeyIsFoundUnderAPoint) {
     EXPECT_EQ(footerKeyAt(bar, 1280, 108, 1200, 50), 11);
     EXPECT_EQ(footerKeyAt(bar, 1280, 108, 1166, 50), 0);  // in the gap before key 11
     EXPECT_EQ(footerKeyAt(bar, 1280, 108, 50, 50), 0);    // key 1 is not shown
+}
+
+// The table every screen's test checks its stand-ins against is the rule's: its rows' verdicts,
+// and pictures whose heads claim what the rows say.
+TEST(StandInCases, AreTheRulesVerdicts) {
+    for (const auto& [width, height] : {std::pair{1024, 81}, std::pair{800, 63}, std::pair{1280, 101}}) {
+        const PixelRect key = footerKeyRect(width, height, stand_in_cases::PictureKey);
+        for (const stand_in_cases::KeyPictureCase& c : stand_in_cases::KeyPictureCases) {
+            SCOPED_TRACE(testing::Message() << c.what << " on a bar of " << width << " x " << height);
+            const std::optional<PictureSize> claimed = stand_in_cases::claimedSize(c.claim, key);
+            EXPECT_EQ(keyPictureAcceptable(claimed, footerKeyInside(key)), c.shown);
+            EXPECT_EQ(pictureSize(stand_in_cases::pictureFile(c.claim, key).substr(0, PictureHeadBytes)), claimed);
+        }
+    }
+    for (const stand_in_cases::HeadingPlace& c : stand_in_cases::HeadingPlaces) {
+        SCOPED_TRACE(c.alignment);
+        EXPECT_EQ(headingLayout(c.alignment), (HeadingLayout{c.align, c.rightToLeft}));
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ QRect insideOf(const QRect& face) {
 
 }  // namespace
 
-FooterBar::FooterBar(const ElementModel& model, QtHost& host, QWidget* parent)
+FooterBar::FooterBar(const ElementModel& model, PanelServices& host, QWidget* parent)
     : QWidget(parent), model_(model), host_(host), presses_([this](QPointF at) { return keyAt(at); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -98,10 +98,9 @@ void FooterBar::loadPicture(int key) {
     // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
     const QSize bar = toQRect(pixelRect(model_.left(), model_.top(), model_.width(), model_.height(), TwipsPerPixel,
                                         TwipsPerPixel)).size();
-    const QSize room = toQRect(footerKeyInside(footerKeyRect(bar.width(), bar.height(), key))).size();
     try {
         if (HostService* host = service())
-            p.image = readImageFile(host->ResolveFileName(name), room, KeyPictureScaleLimit, QSize(),
+            p.image = readImageFile(host->ResolveFileName(name), keyPictureBound(bar.width(), bar.height(), key), QSize(),
                                     [host](const std::string& full) { return openResolved(*host, full); });
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.

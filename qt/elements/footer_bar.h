@@ -13,7 +13,7 @@
 #include "host/services.h"
 #include "platform/element_model.h"
 #include "qt/elements/key_presses.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 
 class QTouchEvent;
 
@@ -33,7 +33,7 @@ public:
     static constexpr int KeyCount = ElementModel::KeyCount;
     static constexpr int ExitKey = 11;
 
-    FooterBar(const ElementModel& model, QtHost& host, QWidget* parent);
+    FooterBar(const ElementModel& model, PanelServices& host, QWidget* parent);
 
     std::function<void(std::int16_t)> keyDown;
     std::function<void(std::int16_t)> keyUp;
@@ -68,7 +68,7 @@ private:
     void paintKey(QPainter& painter, int key);
 
     const ElementModel& model_;
-    QtHost& host_;
+    PanelServices& host_;
     std::shared_ptr<HostService> service_;
     std::array<KeyPicture, KeyCount + 1> pictures_;
     KeyPresses presses_;

@@ -1,5 +1,6 @@
 #include "qt/elements/pixels.h"
 
+#include <QPen>
 #include <QStringList>
 
 #include "qt/qt_platform.h"
@@ -36,6 +37,20 @@ Qt::Alignment qtAlignment(HeadingAlign align) {
     case HeadingAlign::Left: break;
     }
     return Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
+}
+
+void drawStroke(QPainter& painter, const PixelStroke& s) {
+    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(toQColor(s.color), 1));
+    painter.setBrush(Qt::NoBrush);
+    if (s.kind == Stroke::Kind::Line) {
+        painter.drawLine(from, to);
+    } else {
+        // A box's outline runs through both corners' pixels.
+        const QRect corners = QRect(from, to).normalized();
+        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
+    }
 }
 
 }  // namespace sorvanel::qt

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QRect>
 
 #include "panel/element_table.h"
@@ -23,6 +24,9 @@ QColor toQColor(Color color);
 // P × 20 / TwipsPerPixel pixels high (rounded), on every screen.
 QFont fontOf(const std::string& family, double pointSize, bool bold);
 QFont fontOf(const FontSpec& font);
+
+// Draws a stroke of the panel's background, as the scene gives it in pixels.
+void drawStroke(QPainter& painter, const PixelStroke& stroke);
 
 // Where a heading's text stands, on the screen whatever its reading direction.
 Qt::Alignment qtAlignment(HeadingAlign align);

@@ -14,7 +14,7 @@
 
 using namespace sorvanel;
 
-class Host : public qt::QtHost {
+class Host : public qt::PanelServices {
 public:
     explicit Host(const char* tree) : tree_(FileTree(tree)) {}
 

@@ -12,7 +12,8 @@
 
 #include "elements_test.h"
 #include "qt/elements/footer_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
+#include "stand_in_rows.h"
 #include "test_host.h"
 
 using namespace sorvanel;
@@ -21,7 +22,8 @@ using namespace sorvanel::qt::test;
 
 namespace {
 
-constexpr ElementId Heading{ElementName::Überschrift};
+constexpr ElementId Überschrift{ElementName::Überschrift};
+constexpr ElementId Footer{ElementName::Fußzeile};
 constexpr ElementId Cloth{ElementName::Lappen};
 constexpr ElementId CountdownLabel{ElementName::Countdown};
 
@@ -112,7 +114,7 @@ void ElementsTest::headingText() {
     QCOMPARE(p.host.warnings, warnings);
     QCOMPARE(w.heading().text(), expected);
     // The ink is this text where it must stand: its width, centred in the label.
-    LanguageLabel& label = w.heading();
+    Heading& label = w.heading();
     const QRect box = QFontMetrics(label.textFont(), &label)
                           .boundingRect(label.rect().adjusted(4, 0, -4, 0), static_cast<int>(label.textAlignment()), expected);
     const QRect text = ink(label);
@@ -144,14 +146,14 @@ void ElementsTest::headingLaidOutOnlyWhenItChanges() {
     QFETCH(int, layouts);
     Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
     PanelWidget& w = p.create();
-    LanguageLabel& label = w.heading();
+    Heading& label = w.heading();
     PaintCounter paints(label);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(paints.count > 0);
     QCOMPARE(label.layouts(), 1);
     const int paintsBefore = paints.count;
-    ElementModel& heading = w.model(Heading);
+    ElementModel& heading = w.model(Überschrift);
     if (change == "cloth") {
         // Across the heading in steps of the cloth's size, as the animation moves it.
         ElementModel& cloth = w.model(Cloth);
@@ -193,7 +195,7 @@ void ElementsTest::headingAlignment() {
     QFETCH(bool, rightToLeft);
     Process p(at(800), FileTree(SORVANEL_SAMPLE_TREE));
     PanelWidget& w = p.create();
-    w.model(Heading).assign(Member::Alignment, -1, std::int16_t(alignment));
+    w.model(Überschrift).assign(Member::Alignment, -1, std::int16_t(alignment));
     const QRect text = ink(w.heading());
     QVERIFY(!text.isEmpty());
     const int width = w.heading().width();
@@ -208,7 +210,7 @@ void ElementsTest::headingInArabic() {
     parameters[param::Arabic] = Boolean{true};
     Process p(parameters, FileTree(SORVANEL_SAMPLE_TREE), "ar");
     PanelWidget& w = p.create();
-    QCOMPARE(w.model(Heading).alignment(), std::int16_t{5});
+    QCOMPARE(w.model(Überschrift).alignment(), std::int16_t{5});
     QCOMPARE(w.heading().text(), QString::fromUtf8("تنظيف الشاشة"));
     QVERIFY(w.heading().rightToLeft());
     QVERIFY(qAbs(ink(w.heading()).center().x() - 512) <= 3);
@@ -217,7 +219,7 @@ void ElementsTest::headingInArabic() {
 void ElementsTest::headingFontClass() {
     Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE));
     PanelWidget& w = p.create();
-    QCOMPARE(w.model(Heading).fontClass(), std::string("19LSU"));
+    QCOMPARE(w.model(Überschrift).fontClass(), std::string("19LSU"));
     const QFont font = w.heading().textFont();
     QCOMPARE(font.pixelSize(), 25);  // 19 points, 25.33 pixels
     QVERIFY(font.bold());
@@ -225,6 +227,23 @@ void ElementsTest::headingFontClass() {
     // Where Lucida Sans Unicode is not installed, a close family stands in.
     const QStringList close{"Lucida Sans Unicode", "Lucida Sans", "Lucida Grande", "DejaVu Sans", "Liberation Sans"};
     QVERIFY2(close.contains(QFontInfo(font).family()), qPrintable(QFontInfo(font).family()));
+}
+
+void ElementsTest::headingAsOnEveryScreen_data() { addHeadingRows(); }
+
+// The heading's text, its side and its direction as every screen has them (hosts/heading.h).
+void ElementsTest::headingAsOnEveryScreen() {
+    const HeadingRow row = headingRow();
+    QVERIFY(row.rule());
+    Process p(at(1024), FileTree(SORVANEL_SAMPLE_TREE), row.language.language);
+    PanelWidget& w = p.create();
+    w.model(Überschrift).assign(Member::Alignment, -1, row.place.alignment);
+    Heading& label = w.heading();
+    QCOMPARE(label.text(), row.text());
+    const QString misplaced = misplacedInk(label.grab().toImage(), label.rect(), row);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    // The text is laid out, and drawn, in the label's direction.
+    QCOMPARE(label.layoutDirection() == Qt::RightToLeft, row.place.rightToLeft);
 }
 
 void ElementsTest::footerKeysShown_data() {
@@ -357,6 +376,24 @@ void ElementsTest::footerKeyTaps() {
     QVERIFY(!w.elementShown(CountdownLabel));
     QCOMPARE(p.host.executed, executed);
     QCOMPARE(p.host.reports, std::vector<std::string>{});
+}
+
+void ElementsTest::keyPictureAsOnEveryScreen_data() { addKeyPictureRows(); }
+
+// A footer key shows a picture of its colour in its inside, or no picture and its number, as
+// every screen does (hosts/footer_keys.h).
+void ElementsTest::keyPictureAsOnEveryScreen() {
+    const KeyPictureTree tree;
+    Process p(at(1024), FileTree(tree.path()));
+    PanelWidget& w = p.create();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    FooterBar& bar = w.footer();
+    QVERIFY(tree.rule(bar.width(), bar.height()));
+    w.model(Footer).assign(Member::TastePicture, stand_in_cases::PictureKey, tree.write(bar.width(), bar.height()));
+    const QString wrong = keyNotAsTheRowSays(bar.grab().toImage(), bar.rect(), tree.row());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(bar.picture(stand_in_cases::PictureKey).isNull(), !tree.row().shown);
 }
 
 void ElementsTest::messageBoxHasOkOnly() {

@@ -17,11 +17,15 @@ private slots:
     void headingAlignment();
     void headingInArabic();
     void headingFontClass();
+    void headingAsOnEveryScreen_data();
+    void headingAsOnEveryScreen();
     void footerKeysShown_data();
     void footerKeysShown();
     void footerKeyEvents();
     void footerKeyTaps_data();
     void footerKeyTaps();
+    void keyPictureAsOnEveryScreen_data();
+    void keyPictureAsOnEveryScreen();
     void messageBoxHasOkOnly();
 
 private:

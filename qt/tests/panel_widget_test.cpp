@@ -11,10 +11,11 @@
 #include <filesystem>
 
 #include "automation/failure.h"
+#include "bevel_frame.h"
 #include "hosts/tests/odd_files.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 #include "qt/image_file.h"
 #include "panel_widget_test.h"
 #include "test_host.h"
@@ -100,35 +101,8 @@ void PanelWidgetTest::initTestCase() {
 void PanelWidgetTest::bevelFrameAt1024() {
     Process p(at(1024));
     PanelWidget& w = p.create();
-    const QImage img = shot(w);
-    QCOMPARE(img.size(), QSize(1024, 768));
-    // Top band at 2235 x 0.75 and +15 twips, bottom band at 10271 and 10256 twips.
-    for (int x : {2, 300, 1021}) {
-        QCOMPARE(img.pixelColor(x, 111), Back);
-        QCOMPARE(img.pixelColor(x, 112), White);
-        QCOMPARE(img.pixelColor(x, 113), White);
-        QCOMPARE(img.pixelColor(x, 114), Back);
-        QCOMPARE(img.pixelColor(x, 683), Back);
-        QCOMPARE(img.pixelColor(x, 684), Grey);
-        QCOMPARE(img.pixelColor(x, 685), Grey);
-        QCOMPARE(img.pixelColor(x, 686), Back);
-    }
-    // Left at 0 and 15 twips, right on the last two columns (X2 - 15 and X2 - 30).
-    for (int y : {115, 400, 682}) {
-        QCOMPARE(img.pixelColor(0, y), White);
-        QCOMPARE(img.pixelColor(1, y), White);
-        QCOMPARE(img.pixelColor(2, y), Back);
-        QCOMPARE(img.pixelColor(1021, y), Back);
-        QCOMPARE(img.pixelColor(1022, y), Grey);
-        QCOMPARE(img.pixelColor(1023, y), Grey);
-    }
-    // The mitred corners: later strokes over earlier ones, inner strokes shortened.
-    QCOMPARE(img.pixelColor(1023, 112), White);
-    QCOMPARE(img.pixelColor(1023, 113), Grey);
-    QCOMPARE(img.pixelColor(1022, 113), White);
-    QCOMPARE(img.pixelColor(0, 685), White);
-    QCOMPARE(img.pixelColor(1, 685), Grey);
-    QCOMPARE(img.pixelColor(500, 400), Back);
+    const QString wrong = bevelFrameWrongAt1024(shot(w));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void PanelWidgetTest::pictureBackground_data() {
@@ -262,7 +236,7 @@ void PanelWidgetTest::pictureFiles() {
         QSKIP("this process may not make a device");
     }
     try {
-        const QImage image = readImageFile(file.toStdString(), QSize(20, 10), 1);
+        const QImage image = readImageFile(file.toStdString(), PictureBound{{20, 10}, 1});
         QCOMPARE(failure, 0);
         QCOMPARE(image.size(), QSize(20, 10));
         QCOMPARE(image.pixelColor(3, 3), QColor(10, 200, 30));

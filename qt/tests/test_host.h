@@ -14,7 +14,7 @@
 #include "hosts/file_tree.h"
 #include "hosts/map_parameter_service.h"
 #include "hosts/tree_host_service.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 #include "qt/panel_widget.h"
 #include "qt/qt_platform.h"
 
@@ -22,7 +22,7 @@ namespace sorvanel::qt::test {
 
 // A host that keeps what the panel did: parameters, executed functions,
 // reports and messages.
-class TestHost : public QtHost {
+class TestHost : public PanelServices {
 public:
     std::map<std::string, Variant> parameters;
     std::optional<FileTree> tree;

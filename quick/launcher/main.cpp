@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
                              "seconds to leave it.\n" +
                              usage.substr(usage.find('\n', usage.find('\n') + 1) + 1);
     app::CommandLine c;
-    std::unique_ptr<app::DefaultHost> host;
+    std::unique_ptr<app::ProgramServices> host;
     if (const std::optional<int> ended =
             app::setUp(std::vector<std::string>(argv + 1, argv + argc), self, "sorvanel-quick", help, out, err, c, host))
         return *ended;

@@ -28,7 +28,7 @@ std::string apiName(QSGRendererInterface::GraphicsApi api) {
 
 }  // namespace
 
-QuickRunWindow::QuickRunWindow(app::DefaultHost& host, std::optional<std::uint32_t> seed,
+QuickRunWindow::QuickRunWindow(app::ProgramServices& host, std::optional<std::uint32_t> seed,
                                std::function<void(QQuickWindow&)> made, std::ostream& err)
     : host_(host), seed_(seed), made_(std::move(made)), err_(err) {}
 

@@ -9,7 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include "app/sorvanel/default_host.h"
+#include "app/sorvanel/program_services.h"
 #include "app/sorvanel/session.h"
 
 namespace sorvanel::quick {
@@ -22,7 +22,7 @@ class PanelItem;
 class QuickRunWindow final : public app::RunWindow {
 public:
     // made is called with the window as soon as it is made, before its panel.
-    QuickRunWindow(app::DefaultHost& host, std::optional<std::uint32_t> seed, std::function<void(QQuickWindow&)> made,
+    QuickRunWindow(app::ProgramServices& host, std::optional<std::uint32_t> seed, std::function<void(QQuickWindow&)> made,
                    std::ostream& err);
 
     bool start() override;
@@ -38,7 +38,7 @@ public:
     bool failed() const override { return failed_; }
 
 private:
-    app::DefaultHost& host_;
+    app::ProgramServices& host_;
     std::optional<std::uint32_t> seed_;
     std::function<void(QQuickWindow&)> made_;
     std::ostream& err_;

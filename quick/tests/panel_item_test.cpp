@@ -15,6 +15,8 @@
 
 #include "qt/elements/footer_bar.h"
 #include "qt/qt_platform.h"
+#include "qt/tests/bevel_frame.h"
+#include "qt/tests/stand_in_rows.h"
 #include "qt/tests/test_host.h"
 #include "quick/footer_input.h"
 #include "quick/panel_item.h"
@@ -185,21 +187,8 @@ void PanelItemTest::ticksRepaintOnTheGuiThreadAsTheWidgetDraws() {
 
 void PanelItemTest::frameRowsAt1024() {
     QuickPanel q({{"resolution", 1024}});
-    const QImage img = q.shot();
-    const QColor White(255, 255, 255), Grey(128, 128, 128), Back(192, 192, 192);
-    // The top band at 2235 × 0.75 twips and 15 below, the bottom band at 10271 and 10256.
-    for (int x : {2, 300, 1021}) {
-        QCOMPARE(img.pixelColor(x, 111), Back);
-        QCOMPARE(img.pixelColor(x, 112), White);
-        QCOMPARE(img.pixelColor(x, 113), White);
-        QCOMPARE(img.pixelColor(x, 114), Back);
-        QCOMPARE(img.pixelColor(x, 684), Grey);
-        QCOMPARE(img.pixelColor(x, 685), Grey);
-    }
-    for (int y : {115, 400, 682}) {
-        QCOMPARE(img.pixelColor(1, y), White);
-        QCOMPARE(img.pixelColor(1022, y), Grey);
-    }
+    const QString wrong = qt::test::bevelFrameWrongAt1024(q.shot());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void PanelItemTest::exitKey_data() {
@@ -301,6 +290,43 @@ void PanelItemTest::heading() {
             if (qGray(img.pixel(x, y)) < 60) ink |= QRect(x, y, 1, 1);
     QVERIFY(ink.width() > 100);
     QVERIFY2(qAbs(ink.center().x() - 512) <= 3, qPrintable(QString::number(ink.center().x())));
+}
+
+void PanelItemTest::headingAsOnEveryScreen_data() { qt::test::addHeadingRows(); }
+
+// The heading's text, its side and its direction as every screen has them (hosts/heading.h).
+void PanelItemTest::headingAsOnEveryScreen() {
+    const qt::test::HeadingRow row = qt::test::headingRow();
+    QVERIFY(row.rule());
+    QuickPanel q({{"resolution", 1024}, {"language", QString(row.language.language)}});
+    q.item->model({ElementName::Überschrift}).assign(Member::Alignment, -1, row.place.alignment);
+    QQuickItem* heading = q.item->headingItem();
+    QCOMPARE(heading->property("text").toString(), row.text());
+    QCOMPARE(heading->property("rightToLeft").toBool(), row.place.rightToLeft);
+    // The text is drawn in that direction.
+    const QQuickItem* drawn = heading->childItems().value(0);
+    QVERIFY(drawn);
+    QCOMPARE(drawn->property("text").toString().front(), QChar(row.place.rightToLeft ? 0x200F : 0x200E));
+    const QString misplaced = qt::test::misplacedInk(q.shot(), q.item->elementRect({ElementName::Überschrift}), row);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+}
+
+void PanelItemTest::keyPictureAsOnEveryScreen_data() { qt::test::addKeyPictureRows(); }
+
+// A footer key shows a picture of its colour in its inside, or no picture and its number, as
+// every screen does (hosts/footer_keys.h).
+void PanelItemTest::keyPictureAsOnEveryScreen() {
+    const qt::test::KeyPictureTree tree;
+    QuickPanel q({{"resolution", 1024}, {"tree", QString::fromStdString(tree.path())}});
+    const QRect bar = q.item->elementRect({ElementName::Fußzeile});
+    QVERIFY(tree.rule(bar.width(), bar.height()));
+    q.item->model({ElementName::Fußzeile})
+        .assign(Member::TastePicture, stand_in_cases::PictureKey, tree.write(bar.width(), bar.height()));
+    // The picture is Qt Quick's image's to load, which may take a frame.
+    QString wrong;
+    QTRY_VERIFY2((wrong = qt::test::keyNotAsTheRowSays(q.shot(), bar, tree.row(), 8)).isEmpty(), qPrintable(wrong));
+    const QVariantList pictures = q.item->footerItem()->property("keyPicture").toList();
+    QCOMPARE(pictures.value(stand_in_cases::PictureKey).toString().isEmpty(), !tree.row().shown);
 }
 
 void PanelItemTest::hostSignals_data() {

@@ -18,6 +18,10 @@ private slots:
     void tapElsewhereDoesNothing();
     void heading_data();
     void heading();
+    void headingAsOnEveryScreen_data();
+    void headingAsOnEveryScreen();
+    void keyPictureAsOnEveryScreen_data();
+    void keyPictureAsOnEveryScreen();
     void hostSignals_data();
     void hostSignals();
     void hostFooterBar();

@@ -78,6 +78,8 @@ private:
     void setKeyCode(std::uint8_t key, std::int16_t code);
     std::int16_t exitFunctionNumber() const;
 
+    static constexpr std::uint8_t ExitKey = 11;
+
     Module& module_;
     Container& container_;
     ElementSet* const elements_;  // the container, where it is the element set

@@ -49,14 +49,14 @@ private:
 
 }  // namespace
 
-com::Ref<IPicture> loadPictureFile(const std::string& fileName, PictureSize room, int scaleLimit) {
+com::Ref<IPicture> loadPictureFile(const std::string& fileName, const PictureBound& bound) {
     const FileDescriptor file = openRegularFile(fileName);
     const std::uint64_t fileSize = fileSizeOf(file);
     std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, PictureHeadBytes)), '\0');
     head.resize(readInto(file, head.data(), head.size()));
     const std::optional<PictureSize> claimed = pictureSize(head);
     if (!claimed) throw failure(err::InvalidPicture);
-    if (!withinBound(claimed, room, scaleLimit) || fileSize > pictureFileLimit(*claimed)) throw failure(err::OutOfMemory);
+    if (!bound.admits(claimed) || fileSize > pictureFileLimit(*claimed)) throw failure(err::OutOfMemory);
 
     GlobalBytes bytes(static_cast<std::size_t>(fileSize));
     std::size_t size = 0;

@@ -15,10 +15,10 @@ namespace sorvanel::win32 {
 // pixels: the control's background and the kit's footer keys load theirs so. Only a regular
 // file opens (openRegularFile; its failures are the load's), and its header decides before
 // the loader sees a byte of it: "Invalid picture" where the header tells no size, "Out of
-// memory" where it claims over scaleLimit times room either way or the file is longer than
-// such a picture takes (pictureFileLimit). The loader then takes the bytes read through the
+// memory" where the bound does not admit what it claims or the file is longer than such a
+// picture takes (pictureFileLimit). The loader then takes the bytes read through the
 // very file that was opened and checked, never the name again; "Invalid picture" where it
 // cannot read them.
-com::Ref<IPicture> loadPictureFile(const std::string& fileName, PictureSize room, int scaleLimit);
+com::Ref<IPicture> loadPictureFile(const std::string& fileName, const PictureBound& bound);
 
 }  // namespace sorvanel::win32

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "automation/failure.h"
+#include "hosts/footer_keys.h"
 #include "hosts/picture_header.h"
 #include "win32/com/picture_file.h"
 #include "win32/com/text.h"
@@ -30,22 +31,19 @@ constexpr DISPID EventTasteMouseUP = 12;
 
 const wchar_t* const Bar = L"Fu\u00dfzeile";
 
-// Between a key's edge and its picture.
-constexpr int PictureMargin = 4;
-
 bool validKey(unsigned char index) { return index >= 1 && index <= FooterBar::KeyCount; }
+
+RECT toRect(const PixelRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
 std::wstring text(BSTR b) { return b ? std::wstring(b, SysStringLen(b)) : std::wstring(); }
 
-// A picture for a key whose picture has room of that size. Only its header's claim decides
-// whether the system's loader decodes it at all: a bitmap, GIF, PNG or JPEG over
-// KeyPictureScaleLimit times the room in either direction, or a file whose size its header
-// does not tell, is refused (loadPictureFile).
-Ref<IPicture> loadPicture(const std::wstring& name, SIZE room) {
+// A picture for a key of that bound. Only its header's claim decides whether the system's
+// loader decodes it at all (keyPictureBound, loadPictureFile).
+Ref<IPicture> loadPicture(const std::wstring& name, const PictureBound& bound) {
     std::wstring full;
     if (name.empty() || FAILED(resolve(name, full))) return {};
     try {
-        return win32::loadPictureFile(win32::narrow(full), PictureSize{room.cx, room.cy}, KeyPictureScaleLimit);
+        return win32::loadPictureFile(win32::narrow(full), bound);
     } catch (const Failure&) {
         return {};
     }
@@ -130,27 +128,22 @@ STDMETHODIMP FooterBar::put_TastePicture(unsigned char index, BSTR name) {
     key.picture = text(name);
     // A picture that does not load leaves the key showing its number.
     const SIZE size = pixelSize();
-    RECT room = keyRect(RECT{0, 0, size.cx, size.cy}, index);
-    InflateRect(&room, -2 - PictureMargin, -2 - PictureMargin);
-    key.image = loadPicture(key.picture, SIZE{room.right - room.left, room.bottom - room.top});
+    key.image = loadPicture(key.picture, keyPictureBound(size.cx, size.cy, index));
     record(std::wstring(Bar) + L" TastePicture(" + std::to_wstring(index) + L") = " + key.picture);
     invalidate();
     return S_OK;
 }
 
 RECT FooterBar::keyRect(const RECT& bar, int key) {
-    const int width = bar.right - bar.left;
-    return RECT{bar.left + (key - 1) * width / KeyCount, bar.top, bar.left + key * width / KeyCount, bar.bottom};
+    RECT r = toRect(footerKeyRect(bar.right - bar.left, bar.bottom - bar.top, key));
+    OffsetRect(&r, bar.left, bar.top);
+    return r;
 }
 
 int FooterBar::keyAt(POINT p) const {
     RECT client{};
     GetClientRect(window(), &client);
-    for (int k = 1; k <= KeyCount; ++k) {
-        const RECT r = keyRect(client, k);
-        if (keys_[k].visible && PtInRect(&r, p)) return k;
-    }
-    return 0;
+    return footerKeyAt([this](int key) { return keys_[key].visible; }, client.right, client.bottom, p.x, p.y);
 }
 
 void FooterBar::paint(HDC dc, const RECT& r) {
@@ -162,14 +155,12 @@ void FooterBar::paint(HDC dc, const RECT& r) {
         const Key& key = keys_[k];
         if (!key.visible) continue;
         RECT box = keyRect(r, k);
-        InflateRect(&box, -2, -2);
         FillRect(dc, &box, face);
         DrawEdge(dc, &box, held_ == k ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
         const int height = box.bottom - box.top;
         if (key.image) {
-            RECT inner = box;
-            InflateRect(&inner, -PictureMargin, -PictureMargin);
-            drawPicture(dc, key.image.get(), inner);
+            const RECT inside = toRect(footerKeyInside({box.left, box.top, box.right, box.bottom}));
+            drawPicture(dc, key.image.get(), inside);
             drawNumber(dc, k, box, std::max(8, height / 5), true);
         } else {
             drawNumber(dc, k, box, std::max(8, height / 2), false);

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "hosts/footer_keys.h"
+#include "hosts/heading.h"
 #include "win32/kit/stand_in.h"
 #include "kit_h.h"
 
@@ -25,7 +27,8 @@ private:
     std::wstring caption_ = L"Sorvanel";
 };
 
-// PlevoFußzeile.Fußzeile: eleven equal keys across the bar, key 1 at the left. A visible
+// PlevoFußzeile.Fußzeile: eleven keys across the bar, key 1 at the left, placed as every
+// stand-in places them (hosts/footer_keys.h). A visible
 // key shows its picture (a name in the kit's file tree) and its number; pressing it with
 // the left mouse button raises TasteMouseDown with its number, letting go raises
 // TasteMouseUP, then TasteClick and Click when the button was let go over the key. A
@@ -34,7 +37,7 @@ private:
 class FooterBar final : public StandIn<FooterBar, _Fusszeile> {
 public:
     static constexpr const wchar_t* WindowClass = L"SorvanelKitFooter";
-    static constexpr int KeyCount = 11;
+    static constexpr int KeyCount = FooterKeyCount;
     FooterBar() : StandIn(CLSID_Fusszeile, DIID___Fusszeile) {}
 
     STDMETHODIMP get_TasteVisible(unsigned char index, VARIANT_BOOL* visible) override;
@@ -68,10 +71,12 @@ private:
 
 // ZEZLanguageLib.ZEZIndex, class VWSIndex: shows the text its index string "@Module.N"
 // names, entry N of Language\Module.lang in the kit's file tree, in the section of the
-// host's language (ar when the host runs in Arabic, en otherwise), in the font its font
-// class names ("19LSU": Lucida Sans Unicode, 19 points) or else in its Font, its face replaced
-// by one that has the text's glyphs when it lacks some (Arabic in Lucida Sans Unicode); alignments
-// 0, 1, 2 are left, right and centre, 3, 4, 5 the same read from right to left.
+// host's language (the kit's parameter language where its parameters give one, else ar when
+// the host runs in Arabic, en otherwise), in the font its font class names ("19LSU": Lucida
+// Sans Unicode, 19 points) or else in its Font, its face replaced by one that has the text's
+// glyphs when it lacks some (Arabic in Lucida Sans Unicode); its text stands where every
+// stand-in puts it (hosts/heading.h): alignments 0, 1, 2 are left, right and centre, 3, 4, 5
+// the same read from right to left.
 // The language label's font: name, size in points and weight, kept as they are set.
 class LabelFont final : public LateBound<LabelFont, _LabelFont> {
 public:
@@ -82,9 +87,8 @@ public:
     STDMETHODIMP get_Bold(VARIANT_BOOL* bold) override;
     STDMETHODIMP put_Bold(VARIANT_BOOL bold) override;
 
-    // This name, size and weight as a font for the device.
-    LOGFONTW logFont(HDC dc) const;
-    bool bold() const { return bold_; }
+    // This name, size and weight as the heading's own font.
+    HeadingFont heading() const;
 
 private:
     std::wstring name_ = L"Arial";
@@ -92,10 +96,10 @@ private:
     bool bold_ = false;
 };
 
-class LanguageLabel final : public StandIn<LanguageLabel, _VWSIndex> {
+class Heading final : public StandIn<Heading, _VWSIndex> {
 public:
-    static constexpr const wchar_t* WindowClass = L"SorvanelKitLabel";
-    LanguageLabel();
+    static constexpr const wchar_t* WindowClass = L"SorvanelKitHeading";
+    Heading();
 
     STDMETHODIMP get_Font(IDispatch** font) override;
     STDMETHODIMP putref_Font(IDispatch* font) override;

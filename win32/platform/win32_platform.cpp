@@ -135,7 +135,7 @@ PictureRef Win32Platform::loadPicture(const std::string& fileName) {
     // The panel draws its background at its own size from its top left corner: what lies
     // beyond the panel is never seen.
     const PictureSize shown = background_.shown(twipsPerPixelX(), twipsPerPixelY());
-    const com::Ref<IPicture> picture = loadPictureFile(fileName, shown, BackgroundScaleLimit);
+    const com::Ref<IPicture> picture = loadPictureFile(fileName, PictureBound{shown, BackgroundScaleLimit});
     return std::make_shared<Win32Picture>(fileName, picture.get());
 }
 

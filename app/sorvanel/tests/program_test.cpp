@@ -26,7 +26,7 @@
 #include "app/sorvanel/program.h"
 #include "program_test.h"
 #include "qt/elements/footer_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 
 using namespace sorvanel;
 using namespace sorvanel::app;

@@ -12,7 +12,7 @@
 
 #include "app/sorvanel/program.h"
 #include "qt/elements/footer_bar.h"
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 #include "screens_test.h"
 
 using namespace sorvanel;

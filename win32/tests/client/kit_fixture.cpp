@@ -32,7 +32,7 @@ BOOL CALLBACK collectKitWindow(HWND window, LPARAM data) {
     const std::wstring cls = name;
     if (cls == L"SorvanelKitHeader") found->header = window;
     if (cls == L"SorvanelKitFooter") found->footer = window;
-    if (cls == L"SorvanelKitLabel") found->label = window;
+    if (cls == L"SorvanelKitHeading") found->heading = window;
     return TRUE;
 }
 

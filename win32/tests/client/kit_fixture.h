@@ -16,7 +16,7 @@ std::vector<std::wstring> kitRecord(const std::wstring& kitFolder);
 
 // The kit's three controls' windows in a panel's window, where they are there.
 struct KitWindows {
-    HWND header = nullptr, footer = nullptr, label = nullptr;
+    HWND header = nullptr, footer = nullptr, heading = nullptr;
 };
 KitWindows kitWindowsIn(HWND panel);
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/tests/stand_in_cases.h"
 #include "win32/tests/client/check.h"
 #include "win32/com/guids.h"
 #include "win32/tests/client/container.h"
@@ -31,10 +32,12 @@ namespace {
 
 std::wstring kitFolder;
 
-void writeParameters(int resolution, bool arabic) {
-    const std::string text = "Ch-1.intern<.aktuelle_maschine>=3\r\nparameter<.aufloesung>=" +
-                             std::to_string(resolution) + "\r\nCh-1.param_client<.arabisch>=" + (arabic ? "1" : "0") +
-                             "\r\nCh-1.param_client<.hintergrundgrafik>=0\r\n";
+// The kit's parameters; language, where given, is the kit's own line for the host's language.
+void writeParameters(int resolution, bool arabic, const char* language = nullptr) {
+    std::string text = "Ch-1.intern<.aktuelle_maschine>=3\r\nparameter<.aufloesung>=" + std::to_string(resolution) +
+                       "\r\nCh-1.param_client<.arabisch>=" + (arabic ? "1" : "0") +
+                       "\r\nCh-1.param_client<.hintergrundgrafik>=0\r\n";
+    if (language) text += std::string("language=") + language + "\r\n";
     HANDLE file = CreateFileW((kitFolder + L"\\SorvanelKit.parameters").c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -159,6 +162,7 @@ struct MetafileText {
     const LOGFONTW* selected = nullptr;
     LOGFONTW drawnIn{};
     int textOuts = 0;
+    UINT options = 0;  // of the last text put out
 };
 
 int CALLBACK readRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
@@ -171,6 +175,7 @@ int CALLBACK readRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPA
         if (found != seen->fonts.end()) seen->selected = &found->second;
     } else if (record->iType == EMR_EXTTEXTOUTW && seen->selected) {
         seen->drawnIn = *seen->selected;
+        seen->options = reinterpret_cast<const EMREXTTEXTOUTW*>(record)->emrtext.fOptions;
         ++seen->textOuts;
     }
     return TRUE;
@@ -303,6 +308,57 @@ void keyPicturesAsLargeAsShown(IDispatch* bar, HWND barWindow) {
                   " (" + std::to_string(changed) + " pixels differ from none)");
     }
     putProperty(bar, L"TastePicture", 5, L"Footer\\F05.gif");
+}
+
+std::string shown(const sorvanel::PixelRect& r) { return shown(RECT{r.left, r.top, r.right, r.bottom}); }
+
+void writeFile(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+std::wstring widen(const char* utf8) {
+    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), static_cast<int>(out.size()));
+    out.resize(out.size() - 1);
+    return out;
+}
+
+// A footer key shows a picture of its colour in its inside, or no picture and its number, as
+// every screen does (hosts/footer_keys.h).
+void keyPicturesAsOnEveryScreen(IDispatch* bar, HWND barWindow) {
+    namespace cases = sorvanel::stand_in_cases;
+    RECT client{};
+    GetClientRect(barWindow, &client);
+    const sorvanel::PixelRect key = sorvanel::footerKeyRect(client.right, client.bottom, cases::PictureKey);
+    const sorvanel::PixelRect inside = sorvanel::footerKeyInside(key);
+    const int area = inside.width() * inside.height();
+    for (const cases::KeyPictureCase& c : cases::KeyPictureCases) {
+        const bool rule = sorvanel::keyPictureAcceptable(cases::claimedSize(c.claim, key), inside);
+        writeFile(kitFolder + L"\\SorvanelKit.files\\Footer\\" + widen(c.file), cases::pictureFile(c.claim, key));
+        const HRESULT hr = putProperty(bar, L"TastePicture", cases::PictureKey, (L"Footer\\" + widen(c.file)).c_str());
+        const Frame f = drawControl(bar, client.right, client.bottom);
+        int in = 0, all = 0, number = 0;
+        for (int y = 0; f.drawn && y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const bool within = x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+                const std::uint32_t p = f.at(x, y);
+                const bool coloured = p == rgb(cases::PictureRed, cases::PictureGreen, cases::PictureBlue);
+                all += coloured;
+                in += coloured && within;
+                number += within && (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+            }
+        const bool seen = c.shown ? in >= area * 8 / 10 && all == in : all == 0 && number > 20;
+        check(SUCCEEDED(hr) && rule == c.shown && seen,
+              std::string("key ") + std::to_string(cases::PictureKey) + " of the kit's bar with " + c.what +
+                  (c.shown ? " shows it in its inside " : " shows its number and no picture in its inside ") +
+                  shown(inside) + ": " + std::to_string(in) + " of its " + std::to_string(area) + " pixels and " +
+                  std::to_string(all - in) + " outside it have the picture's colour, " + std::to_string(number) +
+                  " are dark");
+    }
+    putProperty(bar, L"TastePicture", cases::PictureKey, L"Footer\\F05.gif");
 }
 
 // The control's sink on the bar's events, as the bar's connection point holds it.
@@ -604,6 +660,40 @@ void ownFontFallsBack() {
     }
 }
 
+// The heading's text, its side and its direction as every screen has them (hosts/heading.h):
+// the kit's label of the panel at 1024 x 768, in each language at each alignment.
+void headingAsOnEveryScreen() {
+    namespace cases = sorvanel::stand_in_cases;
+    const int width = 1024, height = 34;
+    for (const cases::HeadingLanguage& l : cases::HeadingLanguages) {
+        writeParameters(1024, false, l.language);
+        CLSID clsid{};
+        IDispatch* label = nullptr;
+        if (SUCCEEDED(CLSIDFromProgID(LabelProgId.c_str(), &clsid)))
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&label));
+        const bool set = label && putText(label, L"FontClass", L"19LSU") && putText(label, L"IndexString", L"@Sorvanel.0");
+        const std::wstring caption = property(label, L"Caption");
+        for (const cases::HeadingPlace& c : cases::HeadingPlaces) {
+            VARIANT alignment;
+            V_VT(&alignment) = VT_I2;
+            V_I2(&alignment) = c.alignment;
+            const bool aligned = set && put(label, L"Alignment", alignment);
+            const bool rule = sorvanel::headingLayout(c.alignment) == sorvanel::HeadingLayout{c.align, c.rightToLeft};
+            const Frame f = aligned ? drawControl(label, width, height) : Frame{};
+            const RECT ink = f.drawn ? inkOf(f) : RECT{};
+            const MetafileText seen = aligned ? textOfPicture(label, width, height) : MetafileText{};
+            const bool rightToLeft = (seen.options & ETO_RTLREADING) != 0;
+            check(rule && caption == widen(l.text) && cases::inkWhereAligned(c.align, ink.left, ink.right, width) &&
+                      seen.textOuts > 0 && rightToLeft == c.rightToLeft,
+                  "the kit's heading in " + std::string(l.language) + " at alignment " + std::to_string(c.alignment) +
+                      ": '" + narrow(caption.c_str()) + "', its ink " + shown(ink) + " at the " +
+                      cases::sideName(c.align) + " of " + std::to_string(width) + " pixels, read " +
+                      (rightToLeft ? "right to left" : "left to right"));
+        }
+        if (label) label->Release();
+    }
+}
+
 }  // namespace
 
 int kit(const std::wstring&, const std::wstring& folder) {
@@ -623,18 +713,18 @@ int kit(const std::wstring&, const std::wstring& folder) {
         if (!placed) continue;
         const std::string at = std::to_string(c.width) + " x " + std::to_string(c.height);
         const KitWindows found = kitWindowsIn(placed.panel);
-        check(found.header && found.footer && found.label, "the kit's three controls are in the panel at " + at);
-        if (!found.header || !found.footer || !found.label) {
+        check(found.header && found.footer && found.heading, "the kit's three controls are in the panel at " + at);
+        if (!found.header || !found.footer || !found.heading) {
             remove(placed);
             continue;
         }
-        const RECT header = rectIn(found.header, placed.panel), label = rectIn(found.label, placed.panel),
+        const RECT header = rectIn(found.header, placed.panel), label = rectIn(found.heading, placed.panel),
                    footer = rectIn(found.footer, placed.panel);
         check(same(header, c.header), "at " + at + " the header bar lies at " + shown(header));
         check(same(label, c.label), "at " + at + " the heading lies at " + shown(label));
         check(same(footer, c.footer), "at " + at + " the footer key bar lies at " + shown(footer));
 
-        IDispatch* heading = dispatchOf(found.label);
+        IDispatch* heading = dispatchOf(found.heading);
         const std::wstring fontClass = property(heading, L"FontClass"), alignment = property(heading, L"Alignment");
         check(fontClass == c.fontClass && alignment == c.alignment,
               "the heading is taken for a language label: font class " + narrow(fontClass.c_str()) + ", alignment " +
@@ -646,6 +736,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
             IDispatch* bar = dispatchOf(found.footer);
             footerKeysAfterShow(bar);
             keyPicturesAsLargeAsShown(bar, found.footer);
+            keyPicturesAsOnEveryScreen(bar, found.footer);
             badCallsToTheKit(bar);
             if (bar) bar->Release();
             exitKeyOnTheBar(found.footer);
@@ -653,6 +744,7 @@ int kit(const std::wstring&, const std::wstring& folder) {
         remove(placed);
     }
     ownFontFallsBack();
+    headingAsOnEveryScreen();
     kitFileTree();
     viewAdvise();
     const std::vector<std::wstring> all = record();

@@ -43,13 +43,6 @@ void Sorvanel::UserControl_Initialize() {
         proc.statement([&] { SauberBlasen(i).setVisible(false); });
 }
 
-void Sorvanel::UserControl_Resize() {
-    Reporting proc(module_, "UserControl_Resize");
-    const ScreenMetrics& s = module_.screen;
-    proc.statement([&] { UserControl().setWidth(panelWidthAt(s.FactorX)); });
-    proc.statement([&] { UserControl().setHeight(panelHeightAt(s.FactorY)); });
-}
-
 void Sorvanel::UserControl_Terminate() {
     Reporting proc(module_, "UserControl_Terminate");
     proc.statement([&] { CountdownTimer().setEnabled(false); });

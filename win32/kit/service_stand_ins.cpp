@@ -1,4 +1,4 @@
-#include "win32/kit/host_services.h"
+#include "win32/kit/service_stand_ins.h"
 
 #include <oleauto.h>
 
@@ -35,7 +35,7 @@ UINT functionExecutedMessage() {
     return message;
 }
 
-STDMETHODIMP ParameterService::SetParameter(BSTR name, VARIANT* value, short* result) {
+STDMETHODIMP ParameterServiceStandIn::SetParameter(BSTR name, VARIANT* value, short* result) {
     if (result) *result = 0;
     const std::wstring written = shown(value);
     record(L"SetParameter " + text(name) + L" = " + written);
@@ -43,7 +43,7 @@ STDMETHODIMP ParameterService::SetParameter(BSTR name, VARIANT* value, short* re
     return S_OK;
 }
 
-STDMETHODIMP ParameterService::GetParameter(BSTR name, VARIANT* value) {
+STDMETHODIMP ParameterServiceStandIn::GetParameter(BSTR name, VARIANT* value) {
     if (value == nullptr) return E_POINTER;
     VariantInit(value);
     const std::wstring key = text(name);
@@ -59,37 +59,37 @@ STDMETHODIMP ParameterService::GetParameter(BSTR name, VARIANT* value) {
     return S_OK;
 }
 
-STDMETHODIMP HostService::ExecuteFunction(long number) {
+STDMETHODIMP HostServiceStandIn::ExecuteFunction(long number) {
     record(L"ExecuteFunction " + std::to_wstring(number));
     PostThreadMessageW(GetCurrentThreadId(), functionExecutedMessage(), static_cast<WPARAM>(number), 0);
     return S_OK;
 }
 
-STDMETHODIMP HostService::FunctionEnabled(long, VARIANT_BOOL* enabled) {
+STDMETHODIMP HostServiceStandIn::FunctionEnabled(long, VARIANT_BOOL* enabled) {
     if (enabled == nullptr) return E_POINTER;
     *enabled = VARIANT_TRUE;
     return S_OK;
 }
 
-STDMETHODIMP HostService::FunctionText(long number, BSTR* out) {
+STDMETHODIMP HostServiceStandIn::FunctionText(long number, BSTR* out) {
     if (out == nullptr) return E_POINTER;
     *out = SysAllocString((L"Function " + std::to_wstring(number)).c_str());
     return S_OK;
 }
 
-STDMETHODIMP HostService::CurrentScreen(BSTR* name) {
+STDMETHODIMP HostServiceStandIn::CurrentScreen(BSTR* name) {
     if (name == nullptr) return E_POINTER;
     *name = SysAllocString(L"Sorvanel");
     return S_OK;
 }
 
-STDMETHODIMP HostService::LanguageCode(long* code) {
+STDMETHODIMP HostServiceStandIn::LanguageCode(long* code) {
     if (code == nullptr) return E_POINTER;
     *code = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? 0x0401 : 0x0409;
     return S_OK;
 }
 
-STDMETHODIMP HostService::ResolveFileName(BSTR name, BSTR* full) {
+STDMETHODIMP HostServiceStandIn::ResolveFileName(BSTR name, BSTR* full) {
     if (full == nullptr) return E_POINTER;
     *full = nullptr;
     record(L"ResolveFileName " + text(name));
@@ -100,7 +100,7 @@ STDMETHODIMP HostService::ResolveFileName(BSTR name, BSTR* full) {
     return *full ? S_OK : E_OUTOFMEMORY;
 }
 
-STDMETHODIMP ErrorMessenger::ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
+STDMETHODIMP ErrorMessengerStandIn::ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
                                         VARIANT_BOOL firstReport) {
     if (!number || !description || !source || !procedure) return E_POINTER;
     record(L"ErrMessage " + numberText(*number) + L" | " + text(*description) + L" | " + text(*source) + L" | " +
@@ -108,7 +108,7 @@ STDMETHODIMP ErrorMessenger::ErrMessage(double* number, BSTR* description, BSTR*
     return S_OK;
 }
 
-STDMETHODIMP ErrorMessenger::CloseMe() {
+STDMETHODIMP ErrorMessengerStandIn::CloseMe() {
     record(L"CloseMe");
     return S_OK;
 }

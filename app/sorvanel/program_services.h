@@ -12,7 +12,7 @@
 
 #include "automation/variant.h"
 #include "hosts/file_tree.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 
 namespace sorvanel::app {
 
@@ -22,10 +22,10 @@ struct CommandLine;
 // resolve into, functions that are printed when executed, with the footer key
 // they belong to (the exit function also ends the screen), and an error
 // messenger that writes each report as one line.
-class DefaultHost : public qt::QtHost {
+class ProgramServices : public qt::PanelServices {
 public:
     // program names the program in what the host says on err ("sorvanel: ...").
-    DefaultHost(std::map<std::string, Variant> parameters, FileTree tree, std::string language, std::ostream& out,
+    ProgramServices(std::map<std::string, Variant> parameters, FileTree tree, std::string language, std::ostream& out,
                 std::ostream& err, std::string program = "sorvanel");
 
     std::shared_ptr<ParameterService> createParameterService() override;

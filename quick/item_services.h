@@ -12,7 +12,7 @@
 #include "automation/variant.h"
 #include "hosts/error_messenger.h"
 #include "hosts/file_tree.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 #include "qt/qt_platform.h"
 
 namespace sorvanel::quick {
@@ -27,7 +27,7 @@ Q_DECLARE_LOGGING_CATEGORY(panelLog)
 // The host a QML item plays for its panel: the parameters and the tree it was
 // given, every executed function and error report handed on to the item, and each close of
 // a messenger with the number of reports it took.
-class QuickHost : public qt::QtHost {
+class ItemServices : public qt::PanelServices {
 public:
     std::map<std::string, Variant> parameters;
     std::optional<FileTree> tree;

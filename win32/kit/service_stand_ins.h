@@ -31,7 +31,7 @@ public:
 
 // Answers from SorvanelKit.parameters, read afresh at every call; what the control sets
 // is kept by the object and answered from then on.
-class ParameterService final : public EarlyBound<ParameterService, IParameterService> {
+class ParameterServiceStandIn final : public EarlyBound<ParameterServiceStandIn, IParameterService> {
 public:
     STDMETHODIMP SetParameter(BSTR name, VARIANT* value, short* result) override;
     STDMETHODIMP GetParameter(BSTR name, VARIANT* value) override;
@@ -41,7 +41,7 @@ private:
 };
 
 // Resolves names into SorvanelKit.files and records the functions it is asked to execute.
-class HostService final : public EarlyBound<HostService, IHostService> {
+class HostServiceStandIn final : public EarlyBound<HostServiceStandIn, IHostService> {
 public:
     STDMETHODIMP ExecuteFunction(long number) override;
     STDMETHODIMP FunctionEnabled(long number, VARIANT_BOOL* enabled) override;
@@ -52,7 +52,7 @@ public:
 };
 
 // Records each report and each CloseMe; reached by name.
-class ErrorMessenger final : public LateBound<ErrorMessenger, _ErrorMessenger> {
+class ErrorMessengerStandIn final : public LateBound<ErrorMessengerStandIn, _ErrorMessenger> {
 public:
     STDMETHODIMP ErrMessage(double* number, BSTR* description, BSTR* source, BSTR* procedure,
                             VARIANT_BOOL firstReport) override;

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "platform/element_model.h"
-#include "qt/host.h"
+#include "qt/panel_services.h"
 
 namespace sorvanel::qt {
 
@@ -18,9 +18,9 @@ namespace sorvanel::qt {
 // Language\Module.lang, entry N of the section of the host's language. The text is laid out
 // once for its font, width, direction and alignment; a repaint, such as the cloth's passing
 // over the label, only draws it again.
-class LanguageLabel : public QWidget {
+class Heading : public QWidget {
 public:
-    LanguageLabel(const ElementModel& model, QtHost& host, QWidget* parent);
+    Heading(const ElementModel& model, PanelServices& host, QWidget* parent);
 
     // After one of the label's properties was written.
     void refresh();
@@ -48,7 +48,7 @@ private:
     void layOut();
 
     const ElementModel& model_;
-    QtHost& host_;
+    PanelServices& host_;
     std::string shownIndex_;
     QString text_;
     // The text as laid out, in the font it was laid out in; none until the first paint after

@@ -1,4 +1,4 @@
-#include "qt/elements/language_label.h"
+#include "qt/elements/heading.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,13 +12,13 @@
 
 namespace sorvanel::qt {
 
-LanguageLabel::LanguageLabel(const ElementModel& model, QtHost& host, QWidget* parent)
+Heading::Heading(const ElementModel& model, PanelServices& host, QWidget* parent)
     : QWidget(parent), model_(model), host_(host) {
     setAttribute(Qt::WA_AcceptTouchEvents);
     refresh();
 }
 
-QString LanguageLabel::lookUp() {
+QString Heading::lookUp() {
     const TableFinder find = [this](const std::string& tableName) {
         std::shared_ptr<HostService> service = host_.createHostService();
         return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
@@ -27,7 +27,7 @@ QString LanguageLabel::lookUp() {
     return QString::fromStdString(headingText(model_, host_.language(), find, warn));
 }
 
-void LanguageLabel::refresh() {
+void Heading::refresh() {
     const std::string index = headingIndex(model_);
     if (index != shownIndex_ || text_.isEmpty()) {
         shownIndex_ = index;
@@ -42,18 +42,18 @@ void LanguageLabel::refresh() {
     update();
 }
 
-QFont LanguageLabel::textFont() const {
+QFont Heading::textFont() const {
     const HeadingFont font = headingFont(model_);
     return fontOf(font.family, font.points, font.bold);
 }
 
-bool LanguageLabel::rightToLeft() const { return headingLayout(model_.alignment()).rightToLeft; }
+bool Heading::rightToLeft() const { return headingLayout(model_.alignment()).rightToLeft; }
 
-Qt::Alignment LanguageLabel::textAlignment() const { return qtAlignment(headingLayout(model_.alignment()).align); }
+Qt::Alignment Heading::textAlignment() const { return qtAlignment(headingLayout(model_.alignment()).align); }
 
-QRect LanguageLabel::textBox() const { return rect().adjusted(HeadingMargin, 0, -HeadingMargin, 0); }
+QRect Heading::textBox() const { return rect().adjusted(HeadingMargin, 0, -HeadingMargin, 0); }
 
-void LanguageLabel::layOut() {
+void Heading::layOut() {
     // As QPainter::drawText lays out a text without wrapping: line ends become line
     // separators, CR and tab a space, and every line as long as it is.
     QString text = text_;
@@ -81,13 +81,13 @@ void LanguageLabel::layOut() {
     ++layouts_;
 }
 
-void LanguageLabel::resizeEvent(QResizeEvent* event) {
+void Heading::resizeEvent(QResizeEvent* event) {
     // The text keeps its layout; only its place in the label follows the size.
     QWidget::resizeEvent(event);
     update();
 }
 
-void LanguageLabel::paintEvent(QPaintEvent*) {
+void Heading::paintEvent(QPaintEvent*) {
     if (!layout_) layOut();
     if (layout_->lineCount() == 0) return;
     QPainter painter(this);
@@ -111,9 +111,9 @@ void LanguageLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-void LanguageLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void LanguageLabel::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void Heading::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void Heading::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
-bool LanguageLabel::event(QEvent* event) { return swallowTouch(event) || QWidget::event(event); }
+bool Heading::event(QEvent* event) { return swallowTouch(event) || QWidget::event(event); }
 
 }  // namespace sorvanel::qt

@@ -1,4 +1,4 @@
-#include "app/sorvanel/default_host.h"
+#include "app/sorvanel/program_services.h"
 
 #include "app/sorvanel/command_line.h"
 #include "automation/conversions.h"
@@ -9,35 +9,35 @@
 
 namespace sorvanel::app {
 
-DefaultHost::DefaultHost(std::map<std::string, Variant> params, FileTree fileTree, std::string language,
+ProgramServices::ProgramServices(std::map<std::string, Variant> params, FileTree fileTree, std::string language,
                          std::ostream& o, std::ostream& e, std::string programName)
     : parameters(std::move(params)), tree(std::move(fileTree)), out(o), err(e), program(std::move(programName)),
       language_(std::move(language)) {}
 
-std::shared_ptr<ParameterService> DefaultHost::createParameterService() {
+std::shared_ptr<ParameterService> ProgramServices::createParameterService() {
     if (!parameterService_) parameterService_ = std::make_shared<MapParameterService>(parameters);
     return parameterService_;
 }
 
-std::shared_ptr<HostService> DefaultHost::createHostService() {
+std::shared_ptr<HostService> ProgramServices::createHostService() {
     if (!hostService_)
         hostService_ = std::make_shared<TreeHostService>(tree, [this](std::int32_t function) { execute(function); });
     return hostService_;
 }
 
-Object DefaultHost::createErrorMessenger() {
+Object ProgramServices::createErrorMessenger() {
     return std::make_shared<ErrorMessenger>([&lines = err](const Report& r) { lines << reportLine(r) << std::endl; });
 }
 
-void DefaultHost::lastResort(const std::string& line) { err << program << ": " << line << std::endl; }
+void ProgramServices::lastResort(const std::string& line) { err << program << ": " << line << std::endl; }
 
-void DefaultHost::warning(const std::string& text) {
+void ProgramServices::warning(const std::string& text) {
     if (warned_.insert(text).second) err << program << ": " << text << std::endl;
 }
 
-void DefaultHost::unattendedMessage(const std::string& text) { err << "message box: " << text << std::endl; }
+void ProgramServices::unattendedMessage(const std::string& text) { err << "message box: " << text << std::endl; }
 
-std::int32_t DefaultHost::machine() const {
+std::int32_t ProgramServices::machine() const {
     auto it = parameters.find(param::CurrentMachine);
     try {
         if (it != parameters.end()) return toByte(it->second);
@@ -47,14 +47,14 @@ std::int32_t DefaultHost::machine() const {
     return 0;
 }
 
-std::int32_t DefaultHost::exitFunction() const { return machine() * 100 + 1011; }
+std::int32_t ProgramServices::exitFunction() const { return machine() * 100 + 1011; }
 
-int DefaultHost::keyOf(std::int32_t function) const {
+int ProgramServices::keyOf(std::int32_t function) const {
     const std::int32_t key = function - (machine() * 100 + 1000);
     return key >= 1 && key <= 10 ? key : 0;
 }
 
-void DefaultHost::execute(std::int32_t function) {
+void ProgramServices::execute(std::int32_t function) {
     executed.push_back(function);
     const bool exit = function == exitFunction();
     out << "ExecuteFunction " << function;

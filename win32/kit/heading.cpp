@@ -3,10 +3,11 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
-#include "hosts/font_class.h"
+#include "hosts/heading.h"
 #include "hosts/language_table.h"
 #include "win32/com/text.h"
 
@@ -121,22 +122,21 @@ STDMETHODIMP LabelFont::put_Bold(VARIANT_BOOL bold) {
     return S_OK;
 }
 
-LOGFONTW LabelFont::logFont(HDC dc) const {
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    return labelLogFont(static_cast<int>(-(size_.int64 * dpi / 72 + 5000) / 10000), bold_, name_);
+HeadingFont LabelFont::heading() const {
+    return {win32::narrow(name_), static_cast<double>(size_.int64) / 10000, bold_};
 }
 
-LanguageLabel::LanguageLabel()
+Heading::Heading()
     : StandIn(CLSID_VWSIndex), font_(Ref<LabelFont>::adopt(LabelFont::create())) {}
 
-STDMETHODIMP LanguageLabel::get_Font(IDispatch** font) {
+STDMETHODIMP Heading::get_Font(IDispatch** font) {
     if (font == nullptr) return E_POINTER;
     *font = nullptr;
     if (!font_) return S_OK;
     return font_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(font));
 }
 
-STDMETHODIMP LanguageLabel::putref_Font(IDispatch* font) {
+STDMETHODIMP Heading::putref_Font(IDispatch* font) {
     // Only a font of the label's own kind can take its place.
     Ref<_LabelFont> face;
     if (font && FAILED(font->QueryInterface(IID__LabelFont, face.putVoid()))) return E_INVALIDARG;
@@ -145,51 +145,51 @@ STDMETHODIMP LanguageLabel::putref_Font(IDispatch* font) {
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_FontClass(BSTR* fontClass) {
+STDMETHODIMP Heading::get_FontClass(BSTR* fontClass) {
     if (fontClass == nullptr) return E_POINTER;
     *fontClass = SysAllocString(fontClass_.c_str());
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::put_FontClass(BSTR fontClass) {
+STDMETHODIMP Heading::put_FontClass(BSTR fontClass) {
     fontClass_ = text(fontClass);
     invalidate();
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_Alignment(short* alignment) {
+STDMETHODIMP Heading::get_Alignment(short* alignment) {
     if (alignment == nullptr) return E_POINTER;
     *alignment = alignment_;
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::put_Alignment(short alignment) {
+STDMETHODIMP Heading::put_Alignment(short alignment) {
     if (alignment < 0 || alignment > 5) return raise(380, L"Invalid property value", L"VWSIndex");
     alignment_ = alignment;
     invalidate();
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_IndexString(BSTR* indexString) {
+STDMETHODIMP Heading::get_IndexString(BSTR* indexString) {
     if (indexString == nullptr) return E_POINTER;
     *indexString = SysAllocString(indexString_.c_str());
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::put_IndexString(BSTR indexString) {
+STDMETHODIMP Heading::put_IndexString(BSTR indexString) {
     indexString_ = text(indexString);
     text_ = lookUp(indexString_);
     invalidate();
     return S_OK;
 }
 
-STDMETHODIMP LanguageLabel::get_Caption(BSTR* caption) {
+STDMETHODIMP Heading::get_Caption(BSTR* caption) {
     if (caption == nullptr) return E_POINTER;
     *caption = SysAllocString(text_.c_str());
     return S_OK;
 }
 
-std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
+std::wstring Heading::lookUp(const std::wstring& index) const {
     const TableReader read = [](const std::string& tableName) -> std::optional<std::string> {
         std::wstring file;
         if (FAILED(resolve(win32::widen(tableName), file))) return std::nullopt;
@@ -197,25 +197,24 @@ std::wstring LanguageLabel::lookUp(const std::wstring& index) const {
         if (!readPieces(file, [&](std::string_view piece) { bytes.append(piece); })) return std::nullopt;
         return bytes.take();
     };
-    const std::string language = parameterIsTrue(L"Ch-1.param_client<.arabisch>") ? "ar" : "en";
+    const std::optional<std::wstring> chosen = parameter(L"language");
+    const std::string language = hostLanguage(chosen ? std::optional(win32::narrow(*chosen)) : std::nullopt,
+                                              parameterIsTrue(L"Ch-1.param_client<.arabisch>"));
     return win32::widen(languageText(win32::narrow(index), language, read));
 }
 
-HFONT LanguageLabel::createFont(HDC dc) const {
-    std::optional<LOGFONTW> wanted;
-    if (const std::optional<FontClass> fontClass = parseFontClass(win32::narrow(fontClass_))) {
-        const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-        wanted = labelLogFont(-MulDiv(fontClass->points, dpi, 72), font_ && font_->bold(),
-                              win32::widen(fontClass->family));
-    } else if (font_) {
-        wanted = font_->logFont(dc);
-    }
-    if (!wanted) return nullptr;
-    const LOGFONTW chosen = coveringFont(*wanted, text_);
+HFONT Heading::createFont(HDC dc) const {
+    const HeadingFont font = headingFont(win32::narrow(fontClass_), font_ ? font_->heading() : HeadingFont{});
+    // Neither a font class nor a font of its own: the device's font.
+    if (font.points <= 0) return nullptr;
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY) > 0 ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    const LOGFONTW wanted =
+        labelLogFont(-static_cast<int>(std::lround(font.points * dpi / 72)), font.bold, win32::widen(font.family));
+    const LOGFONTW chosen = coveringFont(wanted, text_);
     return CreateFontIndirectW(&chosen);
 }
 
-void LanguageLabel::paint(HDC dc, const RECT& r) {
+void Heading::paint(HDC dc, const RECT& r) {
     HBRUSH back = CreateSolidBrush(RGB(0xc0, 0xc0, 0xc0));
     FillRect(dc, &r, back);
     DeleteObject(back);
@@ -224,19 +223,19 @@ void LanguageLabel::paint(HDC dc, const RECT& r) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     RECT box = r;
-    InflateRect(&box, -4, 0);
+    InflateRect(&box, -HeadingMargin, 0);
     drawText(dc, font, box);
     if (old) SelectObject(dc, old);
     if (font) DeleteObject(font);
 }
 
-void LanguageLabel::drawText(HDC dc, HFONT font, const RECT& box) const {
-    const bool rightToLeft = alignment_ >= 3;
-    const UINT options = ETO_CLIPPED | (rightToLeft ? ETO_RTLREADING : 0);
+void Heading::drawText(HDC dc, HFONT font, const RECT& box) const {
+    const HeadingLayout layout = headingLayout(alignment_);
+    const UINT options = ETO_CLIPPED | (layout.rightToLeft ? ETO_RTLREADING : 0);
     const int width = drawnWidth(font, text_, options & ~ETO_CLIPPED);
-    int x = rightToLeft ? box.right - width : box.left;
-    if (alignment_ % 3 == 1) x = rightToLeft ? box.left : box.right - width;
-    if (alignment_ % 3 == 2) x = (box.left + box.right - width) / 2;
+    const int x = layout.align == HeadingAlign::Left    ? box.left
+                  : layout.align == HeadingAlign::Right ? box.right - width
+                                                        : (box.left + box.right - width) / 2;
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     ExtTextOutW(dc, x, (box.top + box.bottom - metrics.tmHeight) / 2, options, &box, text_.c_str(),

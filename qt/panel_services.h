@@ -12,9 +12,9 @@ namespace sorvanel::qt {
 // functions stand for the host's component runtime: each returns the host's
 // service (a new or a shared instance) or throws a Failure; an empty result
 // counts as "cannot create object".
-class QtHost {
+class PanelServices {
 public:
-    virtual ~QtHost() = default;
+    virtual ~PanelServices() = default;
 
     virtual std::shared_ptr<ParameterService> createParameterService() = 0;
     virtual std::shared_ptr<HostService> createHostService() = 0;

@@ -7,6 +7,11 @@
 
 namespace sorvanel {
 
+void Sorvanel::setKeyCode(std::uint8_t key, std::int16_t code) {
+    const Variant index[] = {key};
+    Fußzeile().put("TasteCode", index, code);
+}
+
 void Sorvanel::UserControl_Show() {
     Reporting proc(module_, "UserControl_Show");
     const std::string machine = numberText(std::int32_t{MachineNumber});

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "app/sorvanel/command_line.h"
-#include "app/sorvanel/default_host.h"
+#include "app/sorvanel/program_services.h"
 #include "app/sorvanel/json_parameters.h"
 #include "automation/failure.h"
 
@@ -187,7 +187,7 @@ TEST(HostParameters, FlagsOverTheFileAndDefaultsForWhatNeitherGives) {
 
 TEST(Host, ExecutesAndPrintsFunctionsAndEndsOnTheExitFunction) {
     std::ostringstream out, err;
-    DefaultHost host({{param::CurrentMachine, std::int32_t{3}}}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
+    ProgramServices host({{param::CurrentMachine, std::int32_t{3}}}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
     int exits = 0;
     host.onExit = [&] { ++exits; };
     // The footer keys' functions of machine 3 are 1301 to 1310; 1300 and 1312 are no key's.
@@ -206,7 +206,7 @@ TEST(Host, ExecutesAndPrintsFunctionsAndEndsOnTheExitFunction) {
 
 TEST(Host, ResolvesIntoItsTreeAndKeepsParameters) {
     std::ostringstream out, err;
-    DefaultHost host({}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
+    ProgramServices host({}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
     auto functions = host.createHostService();
     EXPECT_EQ(functions->ResolveFileName("STANDARD\\service_1024.BMP"),
               (std::filesystem::canonical(SORVANEL_TEST_TREE) / "Standard/service_1024.bmp").string());
@@ -220,7 +220,7 @@ TEST(Host, ResolvesIntoItsTreeAndKeepsParameters) {
 
 TEST(Host, MessengerWritesOneLinePerReportAndNeverFails) {
     std::ostringstream out, err;
-    DefaultHost host({}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
+    ProgramServices host({}, FileTree(SORVANEL_TEST_TREE), "en", out, err);
     Object messenger = host.createErrorMessenger();
     Variant first[] = {13.0, "Type mismatch", "Sorvanel", "UserControl_Initialize", Boolean{true}};
     messenger->call("ErrMessage", first);
