@@ -139,15 +139,32 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
     run([&] { panel_->UserControl_Resize(); });
 }
 
+namespace {
+
+// What a stroke can touch, with a pixel to spare for the pen's cap.
+QRect strokeArea(const PixelStroke& s) { return toQRect(s.bounds()).adjusted(-1, -1, 1, 1); }
+
+// Beyond this many pieces, finding whether an area is all back colour costs more than it saves.
+constexpr int MostBackColorPieces = 64;
+
+}  // namespace
+
 void PanelWidget::rebuildBackground() {
     QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(toQColor(scene_.backColor()));
+    QRegion plain(image.rect());
     QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const QtPicture*>(scene_.picture().get()))
+    if (auto* picture = dynamic_cast<const QtPicture*>(scene_.picture().get())) {
         painter.drawImage(QPoint(0, 0), picture->image());
-    for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
+        plain -= picture->image().rect();
+    }
+    for (const PixelStroke& s : scene_.persistentStrokes()) {
+        drawStroke(painter, s);
+        plain -= strokeArea(s);
+    }
     painter.end();
     background_ = std::move(image);
+    backColorOnly_ = std::move(plain);
 }
 
 void PanelWidget::drawStroke(QPainter& painter, const PixelStroke& s) {
@@ -168,6 +185,7 @@ void PanelWidget::stroked(const PixelStroke& s, bool persistent) {
     if (persistent) {
         QPainter painter(&background_);
         drawStroke(painter, s);
+        backColorOnly_ -= strokeArea(s);
     } else {
         transient_.push_back(s);
     }
@@ -193,6 +211,63 @@ void PanelWidget::paintLabel(QPainter& painter, const DrawnElement& label) {
     painter.restore();
 }
 
+bool PanelWidget::backColorUnder(const QRect& area) const {
+    if (backColorOnly_.rectCount() > MostBackColorPieces) return false;
+    // The region's rectangles do not overlap: they cover the area where their parts in it add up to it.
+    long long covered = 0;
+    for (const QRect& r : backColorOnly_) {
+        const QRect in = r & area;
+        covered += static_cast<long long>(in.width()) * in.height();
+    }
+    return covered == static_cast<long long>(area.width()) * area.height();
+}
+
+const QImage& PanelWidget::composedOverBackColor(const DrawnElement& d) {
+    const QPixmap& picture = artwork_->rendered(d.picture(), toQRect(d.rect()).size(), 1);
+    Composed& c = composed_[static_cast<std::size_t>(d.picture())];
+    const QRgb over = toQColor(scene_.backColor()).rgb();
+    if (c.picture != picture.cacheKey() || c.over != over || c.image.isNull()) {
+        c.image = QImage(picture.size(), background_.format());
+        c.image.fill(over);
+        QPainter painter(&c.image);
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        c.picture = picture.cacheKey();
+        c.over = over;
+    }
+    return c.image;
+}
+
+// Where the background under the area is the back colour alone and at most one picture lies
+// over it: the area is filled, and the picture copied as it was drawn once over that colour,
+// the very pixels that copying the background and drawing the picture over it would give. A
+// tick's repaint then reads no background and blends no pixel. Elsewhere it returns false.
+bool PanelWidget::paintOverBackColor(QPainter& painter, const QRect& area) {
+    if (devicePixelRatioF() != 1 || !transient_.empty() || !backColorUnder(area)) return false;
+    const DrawnElement* over = nullptr;
+    for (const DrawnElement& d : scene_.drawn()) {
+        if (!d.shown() || !area.intersects(toQRect(d.rect()))) continue;
+        if (over || d.isLabel()) return false;
+        if (d.picture() != Artwork::None) over = &d;
+    }
+    const QColor back = toQColor(scene_.backColor());
+    if (!over) {
+        painter.fillRect(area, back);
+        return true;
+    }
+    const QRect place = toQRect(over->rect());
+    const QRect in = area & place;
+    // Around the picture: the bands above and below it, and beside it.
+    const QRect around[] = {{area.left(), area.top(), area.width(), in.top() - area.top()},
+                            {area.left(), in.bottom() + 1, area.width(), area.bottom() - in.bottom()},
+                            {area.left(), in.top(), in.left() - area.left(), in.height()},
+                            {in.right() + 1, in.top(), area.right() - in.right(), in.height()}};
+    for (const QRect& r : around)
+        if (!r.isEmpty()) painter.fillRect(r, back);
+    painter.drawImage(in.topLeft(), composedOverBackColor(*over), in.translated(-place.topLeft()));
+    return true;
+}
+
 void PanelWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
@@ -200,6 +275,7 @@ void PanelWidget::paintEvent(QPaintEvent* event) {
     // on this thread, where a clip of several hands its fills to Qt's thread pool.
     for (const QRect& area : event->region()) {
         painter.setClipRect(area);
+        if (paintOverBackColor(painter, area)) continue;
         painter.drawImage(area.topLeft(), background_, area);
         for (const DrawnElement& d : scene_.drawn()) {
             if (!d.shown()) continue;
