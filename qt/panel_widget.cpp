@@ -91,14 +91,22 @@ QSize PanelWidget::sizeHint() const { return modelPixels(); }
 
 bool PanelWidget::tick(ElementName timer) {
     if (!scene_.ticks(timer)) return false;
+    ticking_ = true;
     run([&] { PanelScene::tickProcedure(*panel_, timer); });
+    ticking_ = false;
+    // Painted in this turn of the event loop: a repaint asked for later would wake the loop
+    // once more for every tick.
+    if (!ticked_.isEmpty()) repaint(std::exchange(ticked_, QRegion()));
     if (afterTick) afterTick(timer);
     return true;
 }
 
 // --- What the scene asks of the screen ---
 
-void PanelWidget::invalidate(const PixelRect& rect) { update(toQRect(rect)); }
+void PanelWidget::invalidate(const PixelRect& rect) {
+    if (ticking_) ticked_ += toQRect(rect);
+    else update(toQRect(rect));
+}
 
 void PanelWidget::outsideChanged(const ElementModel& element, Member, int index) {
     if (element.kind() == ElementKind::FooterBar && index >= 0) footer_->keyChanged(index);

@@ -127,6 +127,8 @@ private:
     };
     std::array<Composed, 3> composed_;
     std::vector<PixelStroke> transient_;  // drawn once over what is there, gone at the next repaint
+    bool ticking_ = false;
+    QRegion ticked_;                      // what the tick running now damaged
     bool resizing_ = false;
 };
 
