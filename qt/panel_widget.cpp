@@ -11,6 +11,7 @@
 
 #include "automation/failure.h"
 #include "qt/artwork.h"
+#include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
 #include "qt/elements/language_label.h"
@@ -147,46 +148,10 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
     run([&] { panel_->UserControl_Resize(); });
 }
 
-namespace {
-
-// What a stroke can touch, with a pixel to spare for the pen's cap.
-QRect strokeArea(const PixelStroke& s) { return toQRect(s.bounds()).adjusted(-1, -1, 1, 1); }
-
-// Beyond this many pieces, finding whether an area is all back colour costs more than it saves.
-constexpr int MostBackColorPieces = 64;
-
-}  // namespace
-
 void PanelWidget::rebuildBackground() {
-    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(toQColor(scene_.backColor()));
-    QRegion plain(image.rect());
-    QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const QtPicture*>(scene_.picture().get())) {
-        painter.drawImage(QPoint(0, 0), picture->image());
-        plain -= picture->image().rect();
-    }
-    for (const PixelStroke& s : scene_.persistentStrokes()) {
-        drawStroke(painter, s);
-        plain -= strokeArea(s);
-    }
-    painter.end();
-    background_ = std::move(image);
-    backColorOnly_ = std::move(plain);
-}
-
-void PanelWidget::drawStroke(QPainter& painter, const PixelStroke& s) {
-    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(s.color), 1));
-    painter.setBrush(Qt::NoBrush);
-    if (s.kind == Stroke::Kind::Line) {
-        painter.drawLine(from, to);
-    } else {
-        // A box's outline runs through both corners' pixels.
-        const QRect corners = QRect(from, to).normalized();
-        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
-    }
+    Background b = composeBackground(size(), scene_);
+    background_ = std::move(b.image);
+    backColorOnly_ = std::move(b.backColorOnly);
 }
 
 void PanelWidget::stroked(const PixelStroke& s, bool persistent) {
@@ -219,39 +184,12 @@ void PanelWidget::paintLabel(QPainter& painter, const DrawnElement& label) {
     painter.restore();
 }
 
-bool PanelWidget::backColorUnder(const QRect& area) const {
-    if (backColorOnly_.rectCount() > MostBackColorPieces) return false;
-    // The region's rectangles do not overlap: they cover the area where their parts in it add up to it.
-    long long covered = 0;
-    for (const QRect& r : backColorOnly_) {
-        const QRect in = r & area;
-        covered += static_cast<long long>(in.width()) * in.height();
-    }
-    return covered == static_cast<long long>(area.width()) * area.height();
-}
-
-const QImage& PanelWidget::composedOverBackColor(const DrawnElement& d) {
-    const QPixmap& picture = artwork_->rendered(d.picture(), toQRect(d.rect()).size(), 1);
-    Composed& c = composed_[static_cast<std::size_t>(d.picture())];
-    const QRgb over = toQColor(scene_.backColor()).rgb();
-    if (c.picture != picture.cacheKey() || c.over != over || c.image.isNull()) {
-        c.image = QImage(picture.size(), background_.format());
-        c.image.fill(over);
-        QPainter painter(&c.image);
-        painter.drawPixmap(0, 0, picture);
-        painter.end();
-        c.picture = picture.cacheKey();
-        c.over = over;
-    }
-    return c.image;
-}
-
 // Where the background under the area is the back colour alone and at most one picture lies
 // over it: the area is filled, and the picture copied as it was drawn once over that colour,
 // the very pixels that copying the background and drawing the picture over it would give. A
 // tick's repaint then reads no background and blends no pixel. Elsewhere it returns false.
 bool PanelWidget::paintOverBackColor(QPainter& painter, const QRect& area) {
-    if (devicePixelRatioF() != 1 || !transient_.empty() || !backColorUnder(area)) return false;
+    if (devicePixelRatioF() != 1 || !transient_.empty() || !coversArea(backColorOnly_, area)) return false;
     const DrawnElement* over = nullptr;
     for (const DrawnElement& d : scene_.drawn()) {
         if (!d.shown() || !area.intersects(toQRect(d.rect()))) continue;
@@ -272,7 +210,8 @@ bool PanelWidget::paintOverBackColor(QPainter& painter, const QRect& area) {
                             {in.right() + 1, in.top(), area.right() - in.right(), in.height()}};
     for (const QRect& r : around)
         if (!r.isEmpty()) painter.fillRect(r, back);
-    painter.drawImage(in.topLeft(), composedOverBackColor(*over), in.translated(-place.topLeft()));
+    const QImage& composed = artwork_->composedOver(over->picture(), place.size(), 1, back.rgb());
+    painter.drawImage(in.topLeft(), composed, in.translated(-place.topLeft()));
     return true;
 }
 

@@ -99,11 +99,8 @@ private:
     QWidget* outsideWidget(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
     static void paintLabel(QPainter& painter, const DrawnElement& label);
     bool paintOverBackColor(QPainter& painter, const QRect& area);
-    bool backColorUnder(const QRect& area) const;
-    const QImage& composedOverBackColor(const DrawnElement& image);
 
     PanelKeeper keeper_{*this};
     Module& module_;
@@ -119,13 +116,6 @@ private:
     std::unique_ptr<Sorvanel> panel_;
     QImage background_;                   // back colour, picture and the persistent strokes
     QRegion backColorOnly_;               // where the background is its back colour and nothing else
-    // The cloth's and the bubble's pictures as drawn over the back colour, by artwork.
-    struct Composed {
-        qint64 picture = 0;  // the rendered pixmap's cache key
-        QRgb over = 0;
-        QImage image;
-    };
-    std::array<Composed, 3> composed_;
     std::vector<PixelStroke> transient_;  // drawn once over what is there, gone at the next repaint
     bool ticking_ = false;
     QRegion ticked_;                      // what the tick running now damaged

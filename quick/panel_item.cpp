@@ -31,6 +31,7 @@
 #include "hosts/tree_host_service.h"
 #include "module.h"
 #include "qt/artwork.h"
+#include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
@@ -581,34 +582,14 @@ void PanelItem::backgroundChanged() {
 }
 
 void PanelItem::rebuildBackground() {
-    QImage image(modelPixels().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(qt::toQColor(scene_.backColor()));
-    QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const qt::QtPicture*>(scene_.picture().get()))
-        painter.drawImage(QPoint(0, 0), picture->image());
-    for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
-    painter.end();
-    background_.image = std::move(image);
+    qt::Background b = qt::composeBackground(modelPixels(), scene_);
+    background_.image = std::move(b.image);
     background_.generation = ++generation_;
-}
-
-void PanelItem::drawStroke(QPainter& painter, const PixelStroke& s) {
-    const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(qt::toQColor(s.color), 1));
-    painter.setBrush(Qt::NoBrush);
-    if (s.kind == Stroke::Kind::Line) {
-        painter.drawLine(from, to);
-    } else {
-        // A box's outline runs through both corners' pixels.
-        const QRect corners = QRect(from, to).normalized();
-        painter.drawRect(QRect(corners.topLeft(), QSize(corners.width() - 1, corners.height() - 1)));
-    }
 }
 
 void PanelItem::stroked(const PixelStroke& s, bool persistent) {
     QPainter painter(&background_.image);
-    drawStroke(painter, s);
+    qt::drawStroke(painter, s);
     painter.end();
     background_.generation = ++generation_;
     if (!persistent) transientShown_ = true;

@@ -177,7 +177,6 @@ private:
     QQuickItem* outsideItem(const ElementModel& element) const;
     QSize modelPixels() const;
     void rebuildBackground();
-    static void drawStroke(QPainter& painter, const PixelStroke& stroke);
     // Makes the picture the scene graph shows for drawn element i.
     void renderElement(std::size_t i);
     QQuickItem* createOutside(QQmlComponent* given, const char* builtIn, Outside which);
