@@ -350,7 +350,32 @@ struct Launch {
     std::string program;
     std::vector<std::string> arguments;
     QProcessEnvironment environment;
+    std::string callgrindOut;  // runs under callgrind, counting instructions over the window only
 };
+
+// Tells the callgrind that runs the process to count or to stop, or to write what it counted.
+void callgrindControl(pid_t pid, const char* option, const char* value = nullptr) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string target = std::to_string(pid);
+        if (value) execlp("callgrind_control", "callgrind_control", option, value, target.c_str(), nullptr);
+        else execlp("callgrind_control", "callgrind_control", option, target.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+}
+
+// The instructions a callgrind dump counted.
+double dumpedInstructions(const std::string& file) {
+    std::ifstream in(file);
+    for (std::string row; std::getline(in, row);)
+        if (row.starts_with("summary:") || row.starts_with("totals:")) return std::stod(row.substr(row.find(':') + 1));
+    return 0;
+}
 
 struct Run {
     bool ok = false;
@@ -360,6 +385,7 @@ struct Run {
     double switches = 0;             // per second over the window
     double peakMb = 0;
     bool threadsEnded = false;  // a thread of the program or the server ended in the window: its time is missing
+    double instructions = 0;    // per second over the window, under callgrind
 };
 
 double since(std::chrono::steady_clock::time_point start) {
@@ -370,6 +396,9 @@ double since(std::chrono::steady_clock::time_point start) {
 // and the server are looked at after warm seconds and again window seconds later.
 Run execute(const Launch& launch, pid_t server, double warm, double window) {
     std::vector<std::string> args{launch.program};
+    if (!launch.callgrindOut.empty())
+        args = {"/usr/bin/valgrind", "--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + launch.callgrindOut,
+                launch.program};
     args.insert(args.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<std::string> env;
     for (const QString& v : launch.environment.toStringList()) env.push_back(v.toStdString());
@@ -421,7 +450,15 @@ Run execute(const Launch& launch, pid_t server, double warm, double window) {
             }
         }
     };
-    if (window > 0) {
+    if (window > 0 && !launch.callgrindOut.empty()) {
+        pump(warm);
+        callgrindControl(child, "-i", "on");
+        pump(warm + window);
+        callgrindControl(child, "-d");
+        callgrindControl(child, "-i", "off");
+        r.instructions = dumpedInstructions(launch.callgrindOut + ".1") / window;
+        r.program = 1;  // ran; its CPU under callgrind says nothing
+    } else if (window > 0) {
         pump(warm);
         const Look programBefore = look(child), serverBefore = look(server);
         pump(warm + window);
@@ -565,13 +602,18 @@ struct Timing {
 };
 
 // One run of the program on the display, on a server started for it alone.
-Run measure(Program p, Where d, Timing t, std::string& why) {
-    const std::string shot =
-        (std::filesystem::temp_directory_path() / ("sorvanel-qt-bench-" + std::to_string(getpid()) + ".png")).string();
+Run measure(Program p, Where d, Timing t, std::string& why, bool instructions = false) {
+    const std::string work = (std::filesystem::temp_directory_path() / ("sorvanel-qt-bench-" + std::to_string(getpid()))).string();
+    const std::string shot = work + ".bmp", counted = work + ".callgrind";
     const double seconds = t.warm + t.window + 0.5;
+    const auto launch = [&](const QProcessEnvironment& environment) {
+        Launch l = launchOf(p, d, seconds, environment, shot);
+        if (instructions) l.callgrindOut = counted;
+        return l;
+    };
     Run r;
     if (d == Where::Offscreen) {
-        r = execute(launchOf(p, d, seconds, QProcessEnvironment::systemEnvironment(), shot), 0, t.warm, t.window);
+        r = execute(launch(QProcessEnvironment::systemEnvironment()), 0, t.warm, t.window);
         std::filesystem::remove(shot);
     } else {
         test::ServerSettings settings;
@@ -583,9 +625,9 @@ Run measure(Program p, Where d, Timing t, std::string& why) {
             why = "the server did not start: " + failed.toStdString();
             return r;
         }
-        r = execute(launchOf(p, d, seconds, server.clientEnvironment(), shot), static_cast<pid_t>(server.processId()),
-                    t.warm, t.window);
+        r = execute(launch(server.clientEnvironment()), static_cast<pid_t>(server.processId()), t.warm, t.window);
     }
+    for (const char* suffix : {"", ".1"}) std::filesystem::remove(counted + suffix);
     if (!r.ok) why = std::string(infoOf(p).name) + " failed: " + r.err;
     else if (r.err.find("does not fit") != std::string::npos) why = "the panel does not fit: " + r.err;
     return r;
@@ -692,6 +734,42 @@ void measureFirstFrames(int repetitions) {
     }
 }
 
+// Each program's instructions per second of a window under callgrind, beside its peer's: a
+// ratio that the machine's load does not move. The servers' are not counted.
+int countInstructions(const std::vector<const DisplayInfo*>& where, const std::vector<Program>& chosen) {
+    const Timing timing{8, 10};
+    header("Instructions (callgrind) over 10 s of animation after 8 s, the program alone");
+    for (const DisplayInfo* d : where) {
+        std::printf("%s\n  %-16s %14s %12s %8s\n", d->title, "program", "per second", "per tick", "x peer");
+        const QString missing = d->display == Where::Offscreen
+                                    ? QString()
+                                    : DisplayServer::missing(d->display == Where::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        std::map<Program, double> counted;
+        for (Program p : chosen) {
+            std::string why = missing.isEmpty() ? missingProgram(p) : missing.toStdString();
+            Run r;
+            if (why.empty()) {
+                std::fprintf(stderr, "  %s on %s under callgrind\n", infoOf(p).name, d->name);
+                r = measure(p, d->display, timing, why, true);
+            }
+            if (!why.empty() || r.instructions <= 0) {
+                std::printf("  %-16s skipped: %s\n", infoOf(p).name, why.empty() ? "callgrind counted nothing" : why.c_str());
+                continue;
+            }
+            counted[p] = r.instructions;
+        }
+        for (Program p : chosen) {
+            if (!counted.count(p)) continue;
+            const Program peer = infoOf(p).peer;
+            char ratio[32] = "";
+            if (peer != p && counted.count(peer)) std::snprintf(ratio, sizeof ratio, "%.3f x", counted[p] / counted[peer]);
+            std::printf("  %-16s %14.0f %12.0f %8s\n", infoOf(p).name, counted[p], counted[p] / 10, ratio);
+        }
+    }
+    std::printf("\nload average at the end: %s\n", loadAverage().c_str());
+    return 0;
+}
+
 void verdict(const std::string& figure, double value, double limit, const char* unit) {
     char v[64], t[64];
     std::snprintf(v, sizeof v, "%.2f %s", value, unit);
@@ -702,12 +780,12 @@ void verdict(const std::string& figure, double value, double limit, const char* 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, firstFrames = false;
+    bool quick = false, firstFrames = false, instructions = false;
     int repetitions = 0;
     std::vector<const DisplayInfo*> chosenDisplays;
     std::vector<Program> chosen;
     const auto usage = [] {
-        std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [--repetitions N] [offscreen] [x11] [wayland] [wayland-noop] "
+        std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [--instructions] [--repetitions N] [offscreen] [x11] [wayland] [wayland-noop] "
                              "[sorvanel] [widget-peer] [sorvanel-quick] [qml-peer] [first-frame]\n");
         return 2;
     };
@@ -717,6 +795,8 @@ int main(int argc, char** argv) {
         const auto program = std::find_if(std::begin(programs), std::end(programs), [&](const ProgramInfo& p) { return a == p.name; });
         if (a == "--quick") {
             quick = true;
+        } else if (a == "--instructions") {
+            instructions = true;
         } else if (a == "--repetitions" && i + 1 < argc) {
             repetitions = std::atoi(argv[++i]);
             if (repetitions < 1 || repetitions > 99) return usage();
@@ -746,6 +826,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    if (instructions) return countInstructions(chosenDisplays, chosen);
     const TickDamage damage = measureTicks(20);
 #ifdef SORVANEL_BENCH_QUICK
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
