@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -311,12 +312,12 @@ std::vector<pid_t> processTree(pid_t root) {
     return tree;
 }
 
-// A look at a process tree: the CPU time its threads ran (in nanoseconds, from each thread's
-// schedstat, so not in steps of a clock tick) and their context switches, voluntary and not.
-struct Look {
+// A look at a process tree: by thread, the CPU time it ran (in nanoseconds, from its schedstat,
+// so not in steps of a clock tick) and its context switches, voluntary and not.
+struct ThreadLook {
     long long cpuNs = 0, switches = 0;
-    std::set<std::pair<pid_t, long>> threads;
 };
+using Look = std::map<std::pair<pid_t, long>, ThreadLook>;
 
 Look look(pid_t root) {
     Look l;
@@ -325,17 +326,35 @@ Look look(pid_t root) {
         std::error_code ec;
         for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
             std::ifstream sched(task.path() / "schedstat");
-            long long ns = 0;
-            if (!(sched >> ns)) continue;
-            l.cpuNs += ns;
-            l.threads.insert({pid, std::stol(task.path().filename().string())});
+            ThreadLook t;
+            if (!(sched >> t.cpuNs)) continue;
             std::ifstream status(task.path() / "status");
             for (std::string row; std::getline(status, row);)
                 if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:"))
-                    l.switches += std::stoll(row.substr(row.find(':') + 1));
+                    t.switches += std::stoll(row.substr(row.find(':') + 1));
+            l[{pid, std::stol(task.path().filename().string())}] = t;
         }
     }
     return l;
+}
+
+// What the threads did between two looks. A thread that ended between them is left out, with
+// what it did after the first: Qt lets an idle thread of its pool go after 30 s.
+struct Between {
+    double cpuSeconds = 0, switches = 0;
+    int ended = 0;
+};
+
+Between between(const Look& before, const Look& after) {
+    Between b;
+    for (const auto& [id, now] : after) {
+        const auto then = before.find(id);
+        const ThreadLook was = then == before.end() ? ThreadLook{} : then->second;
+        b.cpuSeconds += static_cast<double>(now.cpuNs - was.cpuNs) / 1e9;
+        b.switches += static_cast<double>(now.switches - was.switches);
+    }
+    for (const auto& [id, then] : before) b.ended += !after.count(id);
+    return b;
 }
 
 // The process's peak resident memory (VmHWM) in MB.
@@ -384,7 +403,7 @@ struct Run {
     double program = 0, server = 0;  // % of one core over the window
     double switches = 0;             // per second over the window
     double peakMb = 0;
-    bool threadsEnded = false;  // a thread of the program or the server ended in the window: its time is missing
+    int threadsEnded = 0;       // threads of the program or the server that ended in the window
     double instructions = 0;    // per second over the window, under callgrind
 };
 
@@ -464,14 +483,12 @@ Run execute(const Launch& launch, pid_t server, double warm, double window) {
         pump(warm + window);
         const Look programAfter = look(child), serverAfter = look(server);
         r.peakMb = peakMb(child);
-        r.program = static_cast<double>(programAfter.cpuNs - programBefore.cpuNs) / 1e9 / window * 100;
-        r.server = static_cast<double>(serverAfter.cpuNs - serverBefore.cpuNs) / 1e9 / window * 100;
-        r.switches = static_cast<double>(programAfter.switches - programBefore.switches) / window;
-        r.threadsEnded = !std::includes(programAfter.threads.begin(), programAfter.threads.end(),
-                                        programBefore.threads.begin(), programBefore.threads.end()) ||
-                         !std::includes(serverAfter.threads.begin(), serverAfter.threads.end(),
-                                        serverBefore.threads.begin(), serverBefore.threads.end());
-        if (programAfter.cpuNs == 0) r.err += "the program ended before the window did\n";
+        const Between program = between(programBefore, programAfter), server = between(serverBefore, serverAfter);
+        r.program = program.cpuSeconds / window * 100;
+        r.server = server.cpuSeconds / window * 100;
+        r.switches = program.switches / window;
+        r.threadsEnded = program.ended + server.ended;
+        if (programAfter.empty()) r.err += "the program ended before the window did\n";
     }
     // A program that does not end in time after its window is stopped.
     pump(warm + window + 20);
@@ -480,16 +497,19 @@ Run execute(const Launch& launch, pid_t server, double warm, double window) {
     bool timedOut = false;
     if (child > 0) {
         // Its standard error closes a moment before it can be reaped.
-        while (waitpid(child, &status, WNOHANG) == 0) {
+        struct rusage usage {};
+        while (wait4(child, &status, WNOHANG, &usage) == 0) {
             if (since(start) > warm + window + 20) {
                 kill(child, SIGKILL);
-                waitpid(child, &status, 0);
+                wait4(child, &status, 0, &usage);
                 timedOut = true;
                 r.err += "did not end in time\n";
                 break;
             }
             ::usleep(10000);
         }
+        // Its peak from the kernel, where it had gone before it could be looked at.
+        if (r.peakMb == 0) r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
     }
     ::close(errFd);
     r.ok = child > 0 && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
@@ -605,7 +625,8 @@ struct Timing {
 Run measure(Program p, Where d, Timing t, std::string& why, bool instructions = false) {
     const std::string work = (std::filesystem::temp_directory_path() / ("sorvanel-qt-bench-" + std::to_string(getpid()))).string();
     const std::string shot = work + ".bmp", counted = work + ".callgrind";
-    const double seconds = t.warm + t.window + 0.5;
+    // It ends on its own a little after the window: a program that ended before could not be looked at.
+    const double seconds = t.warm + t.window + 2;
     const auto launch = [&](const QProcessEnvironment& environment) {
         Launch l = launchOf(p, d, seconds, environment, shot);
         if (instructions) l.callgrindOut = counted;
@@ -681,7 +702,7 @@ void table(const DisplayInfo& d, const std::map<Program, Result>& results, const
         std::printf("  %-16s %11s %11s %11s %11.1f %6.1f MB %7.0f ms %8s %8s%s\n", infoOf(p).name, share(r.sum).c_str(),
                     share(r.program).c_str(), d.server ? share(r.server).c_str() : "-", r.switches.median(),
                     r.peakMb.empty() ? 0 : r.peakMb.high(), r.firstFrame.median(), peer ? "" : times(r.toPeer).c_str(),
-                    times(r.toFloor).c_str(), r.threadsEnded ? "  (a thread ended in a window)" : "");
+                    times(r.toFloor).c_str(), r.threadsEnded ? "  *" : "");
         if (repetitions > 1 && !r.sum.empty())
             std::printf("  %-16s %11s\n", "", span(r.sum.low(), r.sum.high(), 3, "%").c_str());
     }
@@ -899,6 +920,8 @@ int main(int argc, char** argv) {
         std::printf("the floor: %.4f %% of one core (%.4f to %.4f %%), a tick's blit %.1f us and its wakeup %.1f us\n",
                     floors.median(), floors.low(), floors.high(), floorBlit.median(), floorWake.median());
         for (const DisplayInfo* d : chosenDisplays) table(*d, results[d->display], chosen, repetitions);
+        std::printf("* threads of the program or its server ended in a window (Qt lets an idle thread of its pool go "
+                    "after 30 s):\n  what they did after the window's start is not counted\n");
 
         header("Targets (medians)");
         for (const DisplayInfo* d : chosenDisplays) {
