@@ -9,10 +9,11 @@
 // its start-up: the CPU of the program and of its server, the program's context switches and
 // peak memory, and the time to its first frame. Then each program's start to its first frame on
 // an Xvfb without a window manager, in a window and full screen.
-//   sorvanel-qt-bench [--quick] [--repetitions N] [DISPLAY...] [PROGRAM...] [first-frame]
+//   sorvanel-qt-bench [--quick] [--instructions] [--repetitions N] [DISPLAY...] [PROGRAM...] [first-frame]
 // Displays: offscreen x11 wayland wayland-noop; programs: sorvanel widget-peer sorvanel-quick
 // qml-peer. Naming some runs only those. Windows of 30 s after 3 s, three repetitions, medians;
-// --quick: windows of 6 s after 2 s, one repetition.
+// --quick: windows of 6 s after 2 s, one repetition. --instructions: each program's
+// instructions under callgrind over 10 s after 8 s instead, beside its peer's.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
