@@ -1,17 +1,25 @@
-// The Qt platform's share at 1280 x 1024: one animation tick with its repaint in this process on
-// the offscreen platform (the floor), the same for the Qt Quick item with its frame, and the
-// programs' CPU share while they animate: sorvanel on the offscreen platform, as the client of
-// an Xvfb and of a weston on its headless backend (with the server's CPU over the same time),
-// and sorvanel-quick on the offscreen platform and on Xvfb. Then how long each program takes from its start
-// to its first frame on an Xvfb without a window manager, in a window and full screen.
-//   sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] [quick-offscreen] [quick-x11] [first-frame]
-// Each share is (CPU of a 30 s run - CPU of a 5 s run) / 25 s, so that start-up does not count;
-// three repetitions, median. The first frame: the median of seven runs. --quick: 2 s and 8 s,
-// one repetition, three first frames. Naming modes runs only those.
+// The Qt platform's cost at 1280 x 1024, beside what an integrator would write instead.
+// In this process: one animation tick with its repaint for the widget panel and for the Qt
+// Quick item, and the floor: a loop that wakes ten times a second and blits the rectangles a
+// real tick changed from one 1280 x 1024 image into another. Then four programs by turns on
+// each display: sorvanel and its peer, a widget that repaints everything each tick
+// (bench/peers/widget_peer.cpp), sorvanel-quick and its peer, a QML screen run by Qt's qml tool
+// (bench/peers/cleaning.qml); offscreen, as clients of an Xvfb and of a weston on its headless
+// backend, a server started and stopped for each run. Each run is measured over a window after
+// its start-up: the CPU of the program and of its server, the program's context switches and
+// peak memory, and the time to its first frame. Then each program's start to its first frame on
+// an Xvfb without a window manager, in a window and full screen.
+//   sorvanel-qt-bench [--quick] [--instructions] [--repetitions N] [DISPLAY...] [PROGRAM...] [first-frame]
+// Displays: offscreen x11 wayland wayland-noop; programs: sorvanel widget-peer sorvanel-quick
+// qml-peer. Naming some runs only those. Windows of 30 s after 3 s, three repetitions, medians;
+// --quick: windows of 6 s after 2 s, one repetition. --instructions: each program's
+// instructions under callgrind over 10 s after 8 s instead, beside its peer's.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,15 +30,21 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProcessEnvironment>
+#include <QTemporaryFile>
 
 #include "program_services.h"
 #include "display_server.h"
@@ -59,15 +73,23 @@ long long area(const QRegion& region) {
 
 long long area(const QRect& r) { return static_cast<long long>(r.width()) * r.height(); }
 
-// Adds up the region of every paint event the panel gets.
+// Adds up the region of every paint event the panel gets, and keeps its rectangles.
 class PaintCounter : public QObject {
 public:
     long long pixels = 0;
+    std::vector<QRect> rects;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) pixels += area(static_cast<QPaintEvent*>(e)->region());
+        if (e->type() == QEvent::Paint) {
+            const QRegion& region = static_cast<QPaintEvent*>(e)->region();
+            pixels += area(region);
+            rects.insert(rects.end(), region.begin(), region.end());
+        }
         return false;
     }
 };
+
+// The rectangles each tick of the panel repainted, in their order.
+using TickDamage = std::vector<std::vector<QRect>>;
 
 struct Ticks {
     int count = 0;
@@ -96,8 +118,8 @@ std::string span(double low, double high, int digits, const char* unit) {
     return b;
 }
 
-// The mean tick at ten ticks a second, as a share of one core: what the program cannot go below.
-double measureTicks(int cycles) {
+// The widget panel's ticks in this process; the rectangles each repainted.
+TickDamage measureTicks(int cycles) {
     std::ostringstream quiet;
     app::ProgramServices host({{param::Resolution, std::int32_t{1280}}, {param::CurrentMachine, std::int32_t{3}}},
                           FileTree(SORVANEL_SAMPLE_TREE), "en", quiet, quiet);
@@ -111,10 +133,12 @@ double measureTicks(int cycles) {
 
     const ElementId cloth{ElementName::Lappen};
     Ticks plain, reset;
+    TickDamage damage;
     for (int i = 0; i < cycles * 38 + 1; ++i) {
         const QRect before = panel.elementRect(cloth);
         const bool wasShown = panel.elementShown(cloth);
         counter.pixels = 0;
+        counter.rects.clear();
         const auto start = std::chrono::steady_clock::now();
         panel.tick(ElementName::TimerLappen);
         QApplication::sendPostedEvents();  // the repaint the tick asked for, done before the clock stops
@@ -122,6 +146,7 @@ double measureTicks(int cycles) {
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const bool isReset = panel.panel().WipeAngle == 180;
         if (i == 0) continue;  // the first tick places everything for the first time
+        damage.push_back(counter.rects);
 
         // At most the cloth's old and new places and one bubble.
         long long bound = (wasShown ? area(before) : 0) + area(panel.elementRect(cloth));
@@ -136,7 +161,7 @@ double measureTicks(int cycles) {
         if (!isReset) t.maxOver = std::max(t.maxOver, counter.pixels - bound);
     }
     const long long panelPixels = area(panel.rect());
-    const double floorShare = (plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100;
+    const double share = (plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100;
     header("In this process (Qt offscreen, 1280 x 1024)");
     line("plain tick: step and repaint", fixed(plain.seconds / plain.count * 1e6, 1, "us"), "", "", "");
     line("reset tick: step and repaint", fixed(reset.seconds / reset.count * 1e6, 1, "us"), "", "", "");
@@ -146,8 +171,8 @@ double measureTicks(int cycles) {
          "cloth old + new + 1 bubble", plain.maxOver <= 0 ? "met" : "MISSED");
     line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"), "",
          "of " + std::to_string(panelPixels) + " px", "");
-    line("ticks alone at 10 a second (the floor)", fixed(floorShare, 3, "%"), "", "", "");
-    return floorShare;
+    line("ticks alone at 10 a second", fixed(share, 3, "%"), "", "", "");
+    return damage;
 }
 
 #ifdef SORVANEL_BENCH_QUICK
@@ -207,98 +232,289 @@ void measureQuickTicks(int cycles) {
          "");
     line("plain tick: pixels repainted, most", fixed(static_cast<double>(plain.maxPixels), 0, "px"), "", "", "");
     line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"), "", "", "");
-    line("ticks alone at 10 a second (the floor)",
+    line("ticks alone at 10 a second",
          fixed((plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100, 3, "%"), "", "", "");
     if (missing) line("ticks that drew no frame", std::to_string(missing), "", "", "");
 }
 #endif
 
-// --- The program as a client ---------------------------------------------------------------
+// --- The floor ------------------------------------------------------------------------------
 
-// CPU time in clock ticks of a process and every process below it that still runs, with the
-// children it has already reaped; 0 for a process that is not there.
-long long treeTicks(pid_t root) {
+struct Floor {
+    double share = 0;   // % of one core: the loop's CPU over its run
+    double blitUs = 0;  // a tick's blit as the loop meets it, mean
+    double wakeUs = 0;  // the rest of a tick: the wakeup
+};
+
+// What the least program must do ten times a second: wake from a timer and copy the pixels a
+// real tick changed, one drawImage a rectangle from a 1280 x 1024 RGB32 image into another.
+// The loop's own CPU time over its run, so that the caches are as cold as the machine leaves
+// them between two ticks.
+Floor measureFloor(const TickDamage& ticks, double seconds) {
+    QImage source(1280, 1024, QImage::Format_RGB32), target(1280, 1024, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) row[x] = qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff);
+    }
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    const itimerspec every{{0, 100'000'000}, {0, 100'000'000}};
+    timerfd_settime(timer, 0, &every, nullptr);
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
+    const int count = std::max(1, static_cast<int>(seconds * 10));
+    double blit = 0;
+    const double cpuBefore = threadCpu();
+    for (int i = 0; i < count; ++i) {
+        pollfd wait{timer, POLLIN, 0};
+        ::poll(&wait, 1, 1000);
+        std::uint64_t expired = 0;
+        if (::read(timer, &expired, sizeof expired) < 0) break;
+        const auto start = std::chrono::steady_clock::now();
+        for (const QRect& r : ticks[static_cast<std::size_t>(i) % ticks.size()]) painter.drawImage(r.topLeft(), source, r);
+        blit += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double cpu = threadCpu() - cpuBefore;
+    ::close(timer);
+    return {cpu / (count / 10.0) * 100, blit / count * 1e6, (cpu - blit) / count * 1e6};
+}
+
+// --- The programs ---------------------------------------------------------------------------
+
+// The process and every process below it that still runs.
+std::vector<pid_t> processTree(pid_t root) {
     std::map<pid_t, std::vector<pid_t>> children;
-    std::map<pid_t, long long> own;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream in(entry.path() / "stat");
         std::string stat;
         if (!std::getline(in, stat)) continue;
-        // After the command's closing parenthesis: state (field 3), ppid (4) ... utime (14),
-        // stime (15), cutime (16), cstime (17).
+        // After the command's closing parenthesis: state (field 3), ppid (4).
         const auto close = stat.rfind(')');
         if (close == std::string::npos) continue;
         std::istringstream fields(stat.substr(close + 2));
-        std::vector<std::string> f(15);
-        for (auto& field : f) fields >> field;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        children[static_cast<pid_t>(std::stol(f[1]))].push_back(pid);
-        own[pid] = std::stoll(f[11]) + std::stoll(f[12]) + std::stoll(f[13]) + std::stoll(f[14]);
+        std::string state;
+        long ppid = 0;
+        fields >> state >> ppid;
+        children[static_cast<pid_t>(ppid)].push_back(static_cast<pid_t>(std::stol(name)));
     }
-    long long total = 0;
-    std::vector<pid_t> todo{root};
+    std::vector<pid_t> tree, todo{root};
     while (!todo.empty()) {
         const pid_t pid = todo.back();
         todo.pop_back();
-        total += own[pid];
+        tree.push_back(pid);
         for (pid_t child : children[pid]) todo.push_back(child);
     }
-    return total;
+    return tree;
+}
+
+// A look at a process tree: by thread, the CPU time it ran (in nanoseconds, from its schedstat,
+// so not in steps of a clock tick) and its context switches, voluntary and not.
+struct ThreadLook {
+    long long cpuNs = 0, switches = 0;
+};
+using Look = std::map<std::pair<pid_t, long>, ThreadLook>;
+
+Look look(pid_t root) {
+    Look l;
+    if (root <= 0) return l;
+    for (pid_t pid : processTree(root)) {
+        std::error_code ec;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+            std::ifstream sched(task.path() / "schedstat");
+            ThreadLook t;
+            if (!(sched >> t.cpuNs)) continue;
+            std::ifstream status(task.path() / "status");
+            for (std::string row; std::getline(status, row);)
+                if (row.starts_with("voluntary_ctxt_switches:") || row.starts_with("nonvoluntary_ctxt_switches:"))
+                    t.switches += std::stoll(row.substr(row.find(':') + 1));
+            l[{pid, std::stol(task.path().filename().string())}] = t;
+        }
+    }
+    return l;
+}
+
+// What the threads did between two looks. A thread that ended between them is left out, with
+// what it did after the first: Qt lets an idle thread of its pool go after 30 s.
+struct Between {
+    double cpuSeconds = 0, switches = 0;
+    int ended = 0;
+};
+
+Between between(const Look& before, const Look& after) {
+    Between b;
+    for (const auto& [id, now] : after) {
+        const auto then = before.find(id);
+        const ThreadLook was = then == before.end() ? ThreadLook{} : then->second;
+        b.cpuSeconds += static_cast<double>(now.cpuNs - was.cpuNs) / 1e9;
+        b.switches += static_cast<double>(now.switches - was.switches);
+    }
+    for (const auto& [id, then] : before) b.ended += !after.count(id);
+    return b;
+}
+
+// The process's peak resident memory (VmHWM) in MB.
+double peakMb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string row; std::getline(status, row);)
+        if (row.starts_with("VmHWM:")) return std::stod(row.substr(6)) / 1024;
+    return 0;
+}
+
+struct Launch {
+    std::string program;
+    std::vector<std::string> arguments;
+    QProcessEnvironment environment;
+    std::string callgrindOut;  // runs under callgrind, counting instructions over the window only
+};
+
+// Tells the callgrind that runs the process to count or to stop, or to write what it counted.
+void callgrindControl(pid_t pid, const char* option, const char* value = nullptr) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        const std::string target = std::to_string(pid);
+        if (value) execlp("callgrind_control", "callgrind_control", option, value, target.c_str(), nullptr);
+        else execlp("callgrind_control", "callgrind_control", option, target.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+}
+
+// The instructions a callgrind dump counted.
+double dumpedInstructions(const std::string& file) {
+    std::ifstream in(file);
+    for (std::string row; std::getline(in, row);)
+        if (row.starts_with("summary:") || row.starts_with("totals:")) return std::stod(row.substr(row.find(':') + 1));
+    return 0;
 }
 
 struct Run {
-    double programCpu = 0, serverCpu = 0, peakMb = 0;
     bool ok = false;
-    std::string err;  // what the program wrote to its standard error
+    std::string err;            // what the program wrote to its standard error
+    double firstFrameMs = -1;   // from its start to the line that tells its first frame
+    double program = 0, server = 0;  // % of one core over the window
+    double switches = 0;             // per second over the window
+    double peakMb = 0;
+    int threadsEnded = 0;       // threads of the program or the server that ended in the window
+    double instructions = 0;    // per second over the window, under callgrind
 };
 
-// Runs the program to its end with this environment; the server's CPU is read just before it
-// starts and just after it ends.
-Run runProgram(const char* program, const std::vector<std::string>& arguments, const QProcessEnvironment& environment,
-               pid_t server) {
-    std::vector<std::string> args{program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
+double since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs the program to its end, its standard error read as it comes. With a window, the program
+// and the server are looked at after warm seconds and again window seconds later.
+Run execute(const Launch& launch, pid_t server, double warm, double window) {
+    std::vector<std::string> args{launch.program};
+    if (!launch.callgrindOut.empty())
+        args = {"/usr/bin/valgrind", "--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + launch.callgrindOut,
+                launch.program};
+    args.insert(args.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<std::string> env;
-    for (const QString& v : environment.toStringList()) env.push_back(v.toStdString());
+    for (const QString& v : launch.environment.toStringList()) env.push_back(v.toStdString());
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     for (auto& e : env) envp.push_back(e.data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
-    char errName[] = "/tmp/sorvanel-qt-bench-XXXXXX";
-    const int errFd = mkstemp(errName);
-    const pid_t parent = getpid();
-
     Run r;
-    const long long serverBefore = server ? treeTicks(server) : 0;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        r.err = "no pipe";
+        return r;
+    }
+    const pid_t parent = getpid();
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        dup2(errFd, 2);
+        dup2(pipeFds[1], 2);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    int status = 0;
-    struct rusage usage {};
-    if (child > 0) wait4(child, &status, 0, &usage);
-    const long long serverAfter = server ? treeTicks(server) : 0;
-
-    r.ok = child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    r.programCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    r.serverCpu = static_cast<double>(serverAfter - serverBefore) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
-    if (errFd >= 0) {
-        std::ifstream in(errName);
-        r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ::close(errFd);
-        ::unlink(errName);
+    ::close(pipeFds[1]);
+    const int errFd = pipeFds[0];
+    bool open = child > 0;
+    std::string pending;
+    // Reads what comes until the time or the end of the program's standard error.
+    const auto pump = [&](double until) {
+        while (open) {
+            const double left = until - since(start);
+            if (left <= 0) return;
+            pollfd p{errFd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(errFd, buffer, sizeof buffer);
+            if (n <= 0) {
+                open = false;
+                return;
+            }
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+                const std::string row = pending.substr(0, end);
+                if (r.firstFrameMs < 0 && row.find("first frame") != std::string::npos) r.firstFrameMs = since(start) * 1000;
+                if (r.err.size() < 16384) r.err += row + "\n";
+            }
+        }
+    };
+    if (window > 0 && !launch.callgrindOut.empty()) {
+        pump(warm);
+        callgrindControl(child, "-i", "on");
+        pump(warm + window);
+        callgrindControl(child, "-d");
+        callgrindControl(child, "-i", "off");
+        r.instructions = dumpedInstructions(launch.callgrindOut + ".1") / window;
+        r.program = 1;  // ran; its CPU under callgrind says nothing
+    } else if (window > 0) {
+        pump(warm);
+        const Look programBefore = look(child), serverBefore = look(server);
+        pump(warm + window);
+        const Look programAfter = look(child), serverAfter = look(server);
+        r.peakMb = peakMb(child);
+        const Between program = between(programBefore, programAfter), server = between(serverBefore, serverAfter);
+        r.program = program.cpuSeconds / window * 100;
+        r.server = server.cpuSeconds / window * 100;
+        r.switches = program.switches / window;
+        r.threadsEnded = program.ended + server.ended;
+        if (programAfter.empty()) r.err += "the program ended before the window did\n";
     }
+    // A program that does not end in time after its window is stopped.
+    pump(warm + window + 20);
+    if (!pending.empty()) r.err += pending;
+    int status = -1;
+    bool timedOut = false;
+    if (child > 0) {
+        // Its standard error closes a moment before it can be reaped.
+        struct rusage usage {};
+        while (wait4(child, &status, WNOHANG, &usage) == 0) {
+            if (since(start) > warm + window + 20) {
+                kill(child, SIGKILL);
+                wait4(child, &status, 0, &usage);
+                timedOut = true;
+                r.err += "did not end in time\n";
+                break;
+            }
+            ::usleep(10000);
+        }
+        // Its peak from the kernel, where it had gone before it could be looked at.
+        if (r.peakMb == 0) r.peakMb = static_cast<double>(usage.ru_maxrss) / 1024;
+    }
+    ::close(errFd);
+    r.ok = child > 0 && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           (window <= 0 || r.program > 0);
     return r;
 }
 
@@ -306,88 +522,144 @@ Run runProgram(const char* program, const std::vector<std::string>& arguments, c
 #define SORVANEL_QUICK nullptr  // built without Qt Quick
 #endif
 
-enum class Mode { Offscreen, X11, Wayland, WaylandNoop, QuickOffscreen, QuickX11 };
+enum class Where { Offscreen, X11, Wayland, WaylandNoop };
+enum class Program { Sorvanel, WidgetPeer, Quick, QmlPeer };
 
-bool isQuick(Mode m) { return m == Mode::QuickOffscreen || m == Mode::QuickX11; }
-bool onX11(Mode m) { return m == Mode::X11 || m == Mode::QuickX11; }
-
-struct ModeInfo {
-    Mode mode;
+struct DisplayInfo {
+    Where display;
     const char* name;  // as on the command line
     const char* title;
-    const char* server;  // the server's row, or nullptr
-    double target;       // % of one core, program and server together
+    const char* server;  // the server's name, or nullptr
 };
 
-// On Wayland the 1280 panel goes full screen: in a window, Qt's client-side decorations would
+// On Wayland every program goes full screen: in a window, Qt's client-side decorations would
 // not fit a 1280 x 1024 output. Without a window manager, an X window has no frame and fits.
 // weston's headless backend composites with pixman here; its default renderer draws nothing but
 // reads every byte of each buffer the client attaches, which is weston's cost, not a compositor's.
-const ModeInfo modes[] = {
-    {Mode::Offscreen, "offscreen", "offscreen: sorvanel --offscreen, a window", nullptr, 0.3},
-    {Mode::X11, "x11", "X: Xvfb 1280 x 1024, a window, no window manager", "Xvfb", 0.6},
-    {Mode::Wayland, "wayland", "Wayland: weston headless 1280 x 1024 (pixman), --fullscreen", "weston", 0.6},
-    {Mode::WaylandNoop, "wayland-noop", "Wayland: the same, weston's default (noop) renderer", "weston", 0.6},
-    {Mode::QuickOffscreen, "quick-offscreen", "offscreen: sorvanel-quick --offscreen, software scene graph", nullptr, 0.3},
-    {Mode::QuickX11, "quick-x11", "X: Xvfb 1280 x 1024, sorvanel-quick in a window, its default scene graph", "Xvfb", 0.6},
+const DisplayInfo displays[] = {
+    {Where::Offscreen, "offscreen", "offscreen, a window (Qt's offscreen platform, one 1280 x 1024 screen)", nullptr},
+    {Where::X11, "x11", "X: Xvfb 1280 x 1024, a window, no window manager", "Xvfb"},
+    {Where::Wayland, "wayland", "Wayland: weston headless 1280 x 1024 (pixman), full screen", "weston"},
+    {Where::WaylandNoop, "wayland-noop", "Wayland: the same, weston's default (noop) renderer", "weston"},
 };
 
-struct Pair {  // a short and a long run
-    double program = 0, server = 0, peakMb = 0;
+struct ProgramInfo {
+    Program program;
+    const char* name;  // as on the command line and in the table
+    Program peer;      // what it is compared with; itself for a peer
 };
 
-// One short and one long run, each on a server started for it alone so that both see a fresh one.
-std::optional<Pair> measurePair(const ModeInfo& m, double shortSeconds, double longSeconds, std::string& why) {
-    Run runs[2];
-    const double lengths[2] = {shortSeconds, longSeconds};
-    if (isQuick(m.mode) && SORVANEL_QUICK == nullptr) {
-        why = "sorvanel-quick is not built (Debian package qt6-declarative-dev)";
-        return std::nullopt;
+const ProgramInfo programs[] = {
+    {Program::Sorvanel, "sorvanel", Program::WidgetPeer},
+    {Program::WidgetPeer, "widget-peer", Program::WidgetPeer},
+    {Program::Quick, "sorvanel-quick", Program::QmlPeer},
+    {Program::QmlPeer, "qml-peer", Program::QmlPeer},
+};
+
+const ProgramInfo& infoOf(Program p) { return programs[static_cast<int>(p)]; }
+
+QString qmlTool() { return QLibraryInfo::path(QLibraryInfo::BinariesPath) + "/qml"; }
+
+// Why the program cannot run here, or empty.
+std::string missingProgram(Program p) {
+    if (p == Program::Quick && SORVANEL_QUICK == nullptr) return "sorvanel-quick is not built (Debian package qt6-declarative-dev)";
+    if (p == Program::QmlPeer && !QFileInfo(qmlTool()).isExecutable())
+        return "Qt's qml tool is not installed (Debian package qml-qt6)";
+    return {};
+}
+
+// The environment a user has: none of Qt's variables but the display's, which the run sets.
+QProcessEnvironment usersEnvironment(QProcessEnvironment e) {
+    for (const QString& name : e.keys())
+        if (name.startsWith("QT_") && name != "QT_QPA_PLATFORM") e.remove(name);
+    return e;
+}
+
+// Qt's offscreen platform with one screen of 1280 x 1024, as sorvanel --offscreen has it.
+QString offscreenPlatform() {
+    static QTemporaryFile config(QDir::temp().filePath("sorvanel-qt-bench-screen-XXXXXX.json"));
+    if (!config.isOpen() && config.open()) {
+        config.write(R"({"screens": [{"name": "offscreen", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
+                     R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}], "windowFrameMargins": false})");
+        config.flush();
     }
-    for (int i = 0; i < 2; ++i) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%g", lengths[i]);
-        std::vector<std::string> arguments{"--resolution", "1280", "--seconds", seconds};
-        if (m.mode == Mode::Offscreen || m.mode == Mode::QuickOffscreen) {
-            const std::string shot = (std::filesystem::temp_directory_path() /
-                                      ("sorvanel-qt-bench-" + std::to_string(getpid()) + ".png"))
-                                         .string();
-            arguments.insert(arguments.begin(), "--offscreen");
-            arguments.insert(arguments.end(), {"--screenshot", shot});
-            runs[i] = runProgram(isQuick(m.mode) ? SORVANEL_QUICK : SORVANEL_PROGRAM, arguments,
-                                 QProcessEnvironment::systemEnvironment(), 0);
-            std::filesystem::remove(shot);
-        } else {
-            test::ServerSettings settings;
-            settings.kind = onX11(m.mode) ? ServerKind::X11 : ServerKind::Wayland;
-            settings.screen = QSize(1280, 1024);
-            settings.pixman = m.mode == Mode::Wayland;
-            DisplayServer server(settings);
-            if (const QString failed = server.start(); !failed.isEmpty()) {
-                why = "the server did not start: " + failed.toStdString();
-                return std::nullopt;
-            }
-            if (settings.kind == ServerKind::Wayland) arguments.push_back("--fullscreen");
-            runs[i] = runProgram(isQuick(m.mode) ? SORVANEL_QUICK : SORVANEL_PROGRAM, arguments, server.clientEnvironment(),
-                                 static_cast<pid_t>(server.processId()));
-        }
-        if (!runs[i].ok) {
-            why = "sorvanel failed: " + runs[i].err;
-            return std::nullopt;
-        }
-        if (runs[i].err.find("does not fit") != std::string::npos) {
-            why = "the panel does not fit: " + runs[i].err;
-            return std::nullopt;
-        }
+    return "offscreen:configfile=" + config.fileName();
+}
+
+Launch launchOf(Program p, Where d, double seconds, const QProcessEnvironment& environment, const std::string& shot) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%g", seconds);
+    Launch l;
+    l.environment = usersEnvironment(environment);
+    const bool fullscreen = d == Where::Wayland || d == Where::WaylandNoop;
+    switch (p) {
+    case Program::Sorvanel:
+    case Program::Quick:
+        l.program = p == Program::Sorvanel ? SORVANEL_PROGRAM : SORVANEL_QUICK;
+        l.arguments = {"--verbose", "--resolution", "1280", "--seconds", s};
+        if (d == Where::Offscreen) l.arguments.insert(l.arguments.end(), {"--offscreen", "--screenshot", shot});
+        if (fullscreen) l.arguments.push_back("--fullscreen");
+        break;
+    case Program::WidgetPeer:
+        l.program = SORVANEL_WIDGET_PEER;
+        l.arguments = {"--seconds", s};
+        if (fullscreen) l.arguments.push_back("--fullscreen");
+        break;
+    case Program::QmlPeer:
+        l.program = qmlTool().toStdString();
+        l.arguments = {SORVANEL_QML_PEER, "--", "--seconds", s};
+        if (fullscreen) l.arguments.push_back("--fullscreen");
+        break;
     }
-    const double span = longSeconds - shortSeconds;
-    return Pair{(runs[1].programCpu - runs[0].programCpu) / span * 100, (runs[1].serverCpu - runs[0].serverCpu) / span * 100,
-                std::max(runs[0].peakMb, runs[1].peakMb)};
+    if (d == Where::Offscreen) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) l.environment.remove(name);
+        if (p == Program::WidgetPeer || p == Program::QmlPeer) l.environment.insert("QT_QPA_PLATFORM", offscreenPlatform());
+    }
+    return l;
+}
+
+struct Timing {
+    double warm, window;
+};
+
+// One run of the program on the display, on a server started for it alone.
+Run measure(Program p, Where d, Timing t, std::string& why, bool instructions = false) {
+    const std::string work = (std::filesystem::temp_directory_path() / ("sorvanel-qt-bench-" + std::to_string(getpid()))).string();
+    const std::string shot = work + ".bmp", counted = work + ".callgrind";
+    // It ends on its own a little after the window: a program that ended before could not be looked at.
+    const double seconds = t.warm + t.window + 2;
+    const auto launch = [&](const QProcessEnvironment& environment) {
+        Launch l = launchOf(p, d, seconds, environment, shot);
+        if (instructions) l.callgrindOut = counted;
+        return l;
+    };
+    Run r;
+    if (d == Where::Offscreen) {
+        r = execute(launch(QProcessEnvironment::systemEnvironment()), 0, t.warm, t.window);
+        std::filesystem::remove(shot);
+    } else {
+        test::ServerSettings settings;
+        settings.kind = d == Where::X11 ? ServerKind::X11 : ServerKind::Wayland;
+        settings.screen = QSize(1280, 1024);
+        settings.pixman = d == Where::Wayland;
+        DisplayServer server(settings);
+        if (const QString failed = server.start(); !failed.isEmpty()) {
+            why = "the server did not start: " + failed.toStdString();
+            return r;
+        }
+        r = execute(launch(server.clientEnvironment()), static_cast<pid_t>(server.processId()), t.warm, t.window);
+    }
+    for (const char* suffix : {"", ".1"}) std::filesystem::remove(counted + suffix);
+    if (!r.ok) why = std::string(infoOf(p).name) + " failed: " + r.err;
+    else if (r.err.find("does not fit") != std::string::npos) why = "the panel does not fit: " + r.err;
+    return r;
 }
 
 struct Series {
     std::vector<double> values;
+    bool empty() const { return values.empty(); }
     double median() const {
+        if (values.empty()) return 0;
         std::vector<double> v = values;
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
@@ -398,16 +670,46 @@ struct Series {
 };
 
 struct Result {
-    Series program, server, sum, peakMb;
+    Series program, server, sum, switches, peakMb, firstFrame, toPeer, toFloor;
+    std::vector<double> sums;  // by repetition, 0 for one that failed
+    int threadsEnded = 0;
     std::string skipped;
 };
 
-void shareLine(const std::string& figure, const Series& s, const std::string& target, std::optional<double> limit) {
-    line(figure, fixed(s.median(), 3, "%"), span(s.low(), s.high(), 3, "%"), target,
-         !limit ? "" : s.median() < *limit ? "met" : "MISSED");
+std::string loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) return "?";
+    char b[64];
+    std::snprintf(b, sizeof b, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return b;
 }
 
-// --- The first frame ----------------------------------------------------------------------
+std::string share(const Series& s) { return s.empty() ? "-" : fixed(s.median(), 3, "%"); }
+
+std::string times(const Series& s) { return s.empty() ? "-" : fixed(s.median(), 2, "x"); }
+
+void table(const DisplayInfo& d, const std::map<Program, Result>& results, const std::vector<Program>& chosen,
+           int repetitions) {
+    std::printf("\n%s\n", d.title);
+    std::printf("  %-16s %11s %11s %11s %11s %9s %10s %8s %8s\n", "program", "CPU", "program", d.server ? d.server : "server",
+                "switches/s", "peak", "1st frame", "x peer", "x floor");
+    for (Program p : chosen) {
+        const Result& r = results.at(p);
+        if (!r.skipped.empty()) {
+            std::printf("  %-16s skipped: %s\n", infoOf(p).name, r.skipped.c_str());
+            continue;
+        }
+        const bool peer = infoOf(p).peer == p;
+        std::printf("  %-16s %11s %11s %11s %11.1f %6.1f MB %7.0f ms %8s %8s%s\n", infoOf(p).name, share(r.sum).c_str(),
+                    share(r.program).c_str(), d.server ? share(r.server).c_str() : "-", r.switches.median(),
+                    r.peakMb.empty() ? 0 : r.peakMb.high(), r.firstFrame.median(), peer ? "" : times(r.toPeer).c_str(),
+                    times(r.toFloor).c_str(), r.threadsEnded ? "  *" : "");
+        if (repetitions > 1 && !r.sum.empty())
+            std::printf("  %-16s %11s\n", "", span(r.sum.low(), r.sum.high(), 3, "%").c_str());
+    }
+}
+
+// --- The first frame, in a window and full screen ------------------------------------------
 
 // Each program on one Xvfb of 1280 x 1024 without a window manager, where the 1280 panel fits
 // a window exactly, so that the screen fit needs the window's frame: the time from its start to
@@ -430,9 +732,9 @@ void measureFirstFrames(int repetitions) {
         std::string why;
         for (int rep = 0; rep < repetitions && why.empty(); ++rep)
             for (Series* s : {&window, &full}) {
-                std::vector<std::string> arguments{"--verbose", "--seconds", "0.5"};
-                if (s == &full) arguments.push_back("--fullscreen");
-                const Run r = runProgram(program, arguments, server.clientEnvironment(), 0);
+                Launch l{program, {"--verbose", "--seconds", "0.5"}, usersEnvironment(server.clientEnvironment())};
+                if (s == &full) l.arguments.push_back("--fullscreen");
+                const Run r = execute(l, 0, 0, 0);
                 const auto at = r.err.find(": first frame ");
                 if (!r.ok || at == std::string::npos) {
                     why = std::string(name) + " told no first frame: " + r.err;
@@ -454,93 +756,198 @@ void measureFirstFrames(int repetitions) {
     }
 }
 
+// Each program's instructions per second of a window under callgrind, beside its peer's: a
+// ratio that the machine's load does not move. The servers' are not counted.
+int countInstructions(const std::vector<const DisplayInfo*>& where, const std::vector<Program>& chosen) {
+    const Timing timing{8, 10};
+    header("Instructions (callgrind) over 10 s of animation after 8 s, the program alone");
+    for (const DisplayInfo* d : where) {
+        std::printf("%s\n  %-16s %14s %12s %8s\n", d->title, "program", "per second", "per tick", "x peer");
+        const QString missing = d->display == Where::Offscreen
+                                    ? QString()
+                                    : DisplayServer::missing(d->display == Where::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        std::map<Program, double> counted;
+        for (Program p : chosen) {
+            std::string why = missing.isEmpty() ? missingProgram(p) : missing.toStdString();
+            Run r;
+            if (why.empty()) {
+                std::fprintf(stderr, "  %s on %s under callgrind\n", infoOf(p).name, d->name);
+                r = measure(p, d->display, timing, why, true);
+            }
+            if (!why.empty() || r.instructions <= 0) {
+                std::printf("  %-16s skipped: %s\n", infoOf(p).name, why.empty() ? "callgrind counted nothing" : why.c_str());
+                continue;
+            }
+            counted[p] = r.instructions;
+        }
+        for (Program p : chosen) {
+            if (!counted.count(p)) continue;
+            const Program peer = infoOf(p).peer;
+            char ratio[32] = "";
+            if (peer != p && counted.count(peer)) std::snprintf(ratio, sizeof ratio, "%.3f x", counted[p] / counted[peer]);
+            std::printf("  %-16s %14.0f %12.0f %8s\n", infoOf(p).name, counted[p], counted[p] / 10, ratio);
+        }
+    }
+    std::printf("\nload average at the end: %s\n", loadAverage().c_str());
+    return 0;
+}
+
+void verdict(const std::string& figure, double value, double limit, const char* unit) {
+    char v[64], t[64];
+    std::snprintf(v, sizeof v, "%.2f %s", value, unit);
+    std::snprintf(t, sizeof t, "<= %.2f %s", limit, unit);
+    line("  " + figure, v, "", t, value <= limit ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, firstFrames = false;
-    std::vector<const ModeInfo*> chosen;
+    bool quick = false, firstFrames = false, instructions = false;
+    int repetitions = 0;
+    std::vector<const DisplayInfo*> chosenDisplays;
+    std::vector<Program> chosen;
+    const auto usage = [] {
+        std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [--instructions] [--repetitions N] [offscreen] [x11] [wayland] [wayland-noop] "
+                             "[sorvanel] [widget-peer] [sorvanel-quick] [qml-peer] [first-frame]\n");
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const auto named = std::find_if(std::begin(modes), std::end(modes), [&](const ModeInfo& m) { return a == m.name; });
+        const auto display = std::find_if(std::begin(displays), std::end(displays), [&](const DisplayInfo& d) { return a == d.name; });
+        const auto program = std::find_if(std::begin(programs), std::end(programs), [&](const ProgramInfo& p) { return a == p.name; });
         if (a == "--quick") {
             quick = true;
+        } else if (a == "--instructions") {
+            instructions = true;
+        } else if (a == "--repetitions" && i + 1 < argc) {
+            repetitions = std::atoi(argv[++i]);
+            if (repetitions < 1 || repetitions > 99) return usage();
         } else if (a == "first-frame") {
             firstFrames = true;
-        } else if (named != std::end(modes)) {
-            chosen.push_back(named);
+        } else if (display != std::end(displays)) {
+            chosenDisplays.push_back(display);
+        } else if (program != std::end(programs)) {
+            chosen.push_back(program->program);
         } else {
-            std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [offscreen] [x11] [wayland] [wayland-noop] "
-                                 "[quick-offscreen] [quick-x11] [first-frame]\n");
-            return 2;
+            return usage();
         }
     }
-    if (chosen.empty() && !firstFrames) {
-        for (const ModeInfo& m : modes) chosen.push_back(&m);
-        firstFrames = true;
-    }
-    const double shortSeconds = quick ? 2 : 5, longSeconds = quick ? 8 : 30;
-    const int repetitions = quick ? 1 : 3;
+    const bool everything = chosenDisplays.empty() && chosen.empty() && !firstFrames;
+    if (chosenDisplays.empty() && (everything || !chosen.empty()))
+        for (const DisplayInfo& d : displays)
+            if (d.display != Where::WaylandNoop) chosenDisplays.push_back(&d);
+    if (chosen.empty())
+        for (const ProgramInfo& p : programs) chosen.push_back(p.program);
+    if (everything) firstFrames = true;
+    const Timing timing = quick ? Timing{2, 6} : Timing{3, 30};
+    if (repetitions == 0) repetitions = quick ? 1 : 3;
 
+    std::printf("load average at the start: %s\n", loadAverage().c_str());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // As sorvanel-quick does: a frame is drawn as soon as a tick asks for it.
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    measureTicks(20);
+    if (instructions) return countInstructions(chosenDisplays, chosen);
+    const TickDamage damage = measureTicks(20);
 #ifdef SORVANEL_BENCH_QUICK
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     measureQuickTicks(20);
 #endif
 
-    // The modes take turns in each repetition, so that a slow spell of the machine falls on all of them.
-    std::map<Mode, Result> results;
-    for (const ModeInfo* m : chosen) {
-        if (m->mode == Mode::Offscreen || m->mode == Mode::QuickOffscreen) continue;
-        const QString missing = DisplayServer::missing(onX11(m->mode) ? ServerKind::X11 : ServerKind::Wayland);
-        if (!missing.isEmpty()) results[m->mode].skipped = missing.toStdString();
-    }
-    for (int rep = 1; rep <= repetitions; ++rep) {
-        for (const ModeInfo* m : chosen) {
-            Result& r = results[m->mode];
-            if (!r.skipped.empty()) continue;
-            std::fprintf(stderr, "%s, repetition %d of %d: %g s and %g s\n", m->name, rep, repetitions, shortSeconds,
-                         longSeconds);
-            std::string why;
-            const std::optional<Pair> p = measurePair(*m, shortSeconds, longSeconds, why);
-            if (!p) {
-                r.skipped = why;
-                continue;
-            }
-            r.program.values.push_back(p->program);
-            r.server.values.push_back(p->server);
-            r.sum.values.push_back(p->program + p->server);
-            r.peakMb.values.push_back(p->peakMb);
+    // The displays and programs take turns in each repetition, so that a slow spell of the
+    // machine falls on all of them; the floor is measured once a repetition.
+    std::map<Where, std::map<Program, Result>> results;
+    Series floors, floorBlit, floorWake;
+    for (const DisplayInfo* d : chosenDisplays) {
+        const QString missing = d->display == Where::Offscreen
+                                    ? QString()
+                                    : DisplayServer::missing(d->display == Where::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        for (Program p : chosen) {
+            Result& r = results[d->display][p];
+            r.skipped = missing.isEmpty() ? missingProgram(p) : missing.toStdString();
+            r.sums.assign(static_cast<std::size_t>(repetitions), 0);
         }
+    }
+    for (int rep = 0; rep < repetitions && !chosenDisplays.empty(); ++rep) {
+        std::fprintf(stderr, "repetition %d of %d: the floor, then windows of %g s after %g s\n", rep + 1, repetitions,
+                     timing.window, timing.warm);
+        const Floor f = measureFloor(damage, quick ? 3 : 10);
+        floors.values.push_back(f.share);
+        floorBlit.values.push_back(f.blitUs);
+        floorWake.values.push_back(f.wakeUs);
+        for (const DisplayInfo* d : chosenDisplays)
+            for (Program p : chosen) {
+                Result& r = results[d->display][p];
+                if (!r.skipped.empty()) continue;
+                std::fprintf(stderr, "  %s on %s\n", infoOf(p).name, d->name);
+                std::string why;
+                const Run run = measure(p, d->display, timing, why);
+                if (!why.empty()) {
+                    r.skipped = why;
+                    continue;
+                }
+                r.program.values.push_back(run.program);
+                r.server.values.push_back(run.server);
+                r.sum.values.push_back(run.program + run.server);
+                r.sums[static_cast<std::size_t>(rep)] = run.program + run.server;
+                r.switches.values.push_back(run.switches);
+                r.peakMb.values.push_back(run.peakMb);
+                if (run.firstFrameMs >= 0) r.firstFrame.values.push_back(run.firstFrameMs);
+                r.toFloor.values.push_back((run.program + run.server) / f.share);
+                r.threadsEnded += run.threadsEnded;
+            }
+        // Each program against its peer in the same repetition.
+        for (const DisplayInfo* d : chosenDisplays)
+            for (Program p : chosen) {
+                const Program peer = infoOf(p).peer;
+                auto& byProgram = results[d->display];
+                if (peer == p || !byProgram.count(peer)) continue;
+                const double mine = byProgram[p].sums[static_cast<std::size_t>(rep)];
+                const double theirs = byProgram[peer].sums[static_cast<std::size_t>(rep)];
+                if (mine > 0 && theirs > 0) byProgram[p].toPeer.values.push_back(mine / theirs);
+            }
     }
 
-    char title[160];
-    std::snprintf(title, sizeof title, "the program at 1280: CPU (%gs - %gs) / %gs, median of %d", longSeconds,
-                  shortSeconds, longSeconds - shortSeconds, repetitions);
-    if (!chosen.empty()) header(title);
-    for (const ModeInfo* m : chosen) {
-        const Result& r = results[m->mode];
-        if (!r.skipped.empty()) {
-            std::printf("%s\n  skipped: %s\n", m->title, r.skipped.c_str());
-            continue;
+    if (!chosenDisplays.empty()) {
+        char title[200];
+        std::snprintf(title, sizeof title,
+                      "The programs at 1280 x 1024: CPU over windows of %g s after %g s, median of %d", timing.window,
+                      timing.warm, repetitions);
+        header(title);
+        std::printf("CPU: the program's and its server's, %% of one core; x peer: that over the peer's in the same "
+                    "repetition;\nx floor: that over the floor's; switches: the program's, voluntary and not; peak: "
+                    "VmHWM; 1st frame: ms from the start\n");
+        std::printf("the floor: %.4f %% of one core (%.4f to %.4f %%), a tick's blit %.1f us and its wakeup %.1f us\n",
+                    floors.median(), floors.low(), floors.high(), floorBlit.median(), floorWake.median());
+        for (const DisplayInfo* d : chosenDisplays) table(*d, results[d->display], chosen, repetitions);
+        std::printf("* threads of the program or its server ended in a window (Qt lets an idle thread of its pool go "
+                    "after 30 s):\n  what they did after the window's start is not counted\n");
+
+        header("Targets (medians)");
+        for (const DisplayInfo* d : chosenDisplays) {
+            auto& byProgram = results[d->display];
+            for (Program p : {Program::Sorvanel, Program::Quick}) {
+                if (!byProgram.count(p) || !byProgram[p].skipped.empty()) continue;
+                const Result& r = byProgram[p];
+                const std::string who = std::string(infoOf(p).name) + " on " + d->name;
+                if (!r.toPeer.empty()) verdict(who + " / its peer", r.toPeer.median(), 0.25, "x");
+                if (d->display == Where::Offscreen || d->display == Where::X11)
+                    verdict(who + " / the floor", r.toFloor.median(), 5, "x");
+                line("  " + who + ": peak memory", fixed(r.peakMb.high(), 1, "MB"), "", "< 80 MB",
+                     r.peakMb.high() < 80 ? "met" : "MISSED");
+            }
+            if (d->display == Where::X11 && byProgram.count(Program::Sorvanel) && byProgram.count(Program::Quick) &&
+                byProgram[Program::Sorvanel].skipped.empty() && byProgram[Program::Quick].skipped.empty()) {
+                Series ratio;
+                for (std::size_t i = 0; i < byProgram[Program::Quick].sums.size(); ++i)
+                    if (byProgram[Program::Quick].sums[i] > 0 && byProgram[Program::Sorvanel].sums[i] > 0)
+                        ratio.values.push_back(byProgram[Program::Quick].sums[i] / byProgram[Program::Sorvanel].sums[i]);
+                if (!ratio.empty()) verdict("sorvanel-quick / sorvanel on x11", ratio.median(), 1.5, "x");
+            }
         }
-        std::printf("%s\n", m->title);
-        const std::string target = "< " + fixed(m->target, 1, "% of one core");
-        const std::string program = isQuick(m->mode) ? "sorvanel-quick" : "sorvanel";
-        if (!m->server) {
-            shareLine("  " + program, r.program, target, m->target);
-        } else {
-            shareLine("  " + program, r.program, "", std::nullopt);
-            shareLine(std::string("  ") + m->server, r.server, "", std::nullopt);
-            shareLine("  " + program + " + " + m->server, r.sum, target, m->target);
-        }
-        line("  " + program + ": peak resident memory", fixed(r.peakMb.high(), 1, "MB"),
-             span(r.peakMb.low(), r.peakMb.high(), 1, "MB"), "< 80 MB", r.peakMb.high() < 80 ? "met" : "MISSED");
     }
     if (firstFrames) measureFirstFrames(quick ? 3 : 7);
+    std::printf("\nload average at the end: %s\n", loadAverage().c_str());
     return 0;
 }

@@ -43,4 +43,21 @@ const QPixmap& ArtworkCache::rendered(Artwork artwork, QSize size, qreal ratio) 
     return d.pixmap;
 }
 
+const QImage& ArtworkCache::composedOver(Artwork artwork, QSize size, qreal ratio, QRgb colour) {
+    const QPixmap& pixmap = rendered(artwork, size, ratio);
+    if (pixmap.isNull()) return noImage_;
+    Drawing& d = artwork == Artwork::Cloth ? cloth_ : bubble_;
+    if (d.composedFrom != pixmap.cacheKey() || d.composedColour != colour || d.composed.isNull()) {
+        d.composed = QImage(pixmap.size(), QImage::Format_RGB32);
+        d.composed.setDevicePixelRatio(ratio);
+        d.composed.fill(colour);
+        QPainter painter(&d.composed);
+        painter.drawPixmap(0, 0, pixmap);
+        painter.end();
+        d.composedFrom = pixmap.cacheKey();
+        d.composedColour = colour;
+    }
+    return d.composed;
+}
+
 }  // namespace sorvanel::qt

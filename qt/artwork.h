@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QSvgRenderer>
@@ -18,6 +19,9 @@ public:
 
     // A transparent pixmap of the drawing at size device-independent pixels; null for Artwork::None.
     const QPixmap& rendered(Artwork artwork, QSize size, qreal devicePixelRatio);
+    // The same drawn over an opaque colour, as painting it over that colour gives it pixel for
+    // pixel: copied where it lies over that colour alone, it costs no blending. Null for Artwork::None.
+    const QImage& composedOver(Artwork artwork, QSize size, qreal devicePixelRatio, QRgb colour);
 
 private:
     struct Drawing {
@@ -25,9 +29,13 @@ private:
         QPixmap pixmap;
         QSize size;
         qreal ratio = 0;
+        QImage composed;  // over composedColour, from the pixmap of composedFrom
+        QRgb composedColour = 0;
+        qint64 composedFrom = 0;
     };
     Drawing cloth_, bubble_;
     QPixmap none_;
+    QImage noImage_;
 };
 
 }  // namespace sorvanel::qt

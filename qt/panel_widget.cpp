@@ -7,10 +7,13 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <QGuiApplication>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "automation/failure.h"
 #include "qt/artwork.h"
+#include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/header_bar.h"
 #include "qt/elements/heading.h"
@@ -91,14 +94,28 @@ QSize PanelWidget::sizeHint() const { return modelPixels(); }
 
 bool PanelWidget::tick(ElementName timer) {
     if (!scene_.ticks(timer)) return false;
+    ticking_ = true;
     run([&] { PanelScene::tickProcedure(*panel_, timer); });
+    ticking_ = false;
+    // Painted in this turn of the event loop: a repaint asked for later would wake the loop
+    // once more for every tick. Not on Wayland, where the compositor paces a window's frames
+    // and a painting now would wait for its frame instead of the loop; nor before the window
+    // is shown on its screen.
+    if (!ticked_.isEmpty()) {
+        const QWindow* shown = window()->windowHandle();
+        if (paintInTick_ && shown && shown->isExposed()) repaint(std::exchange(ticked_, QRegion()));
+        else update(std::exchange(ticked_, QRegion()));
+    }
     if (afterTick) afterTick(timer);
     return true;
 }
 
 // --- What the scene asks of the screen ---
 
-void PanelWidget::invalidate(const PixelRect& rect) { update(toQRect(rect)); }
+void PanelWidget::invalidate(const PixelRect& rect) {
+    if (ticking_) ticked_ += toQRect(rect);
+    else update(toQRect(rect));
+}
 
 void PanelWidget::outsideChanged(const ElementModel& element, Member, int index) {
     if (element.kind() == ElementKind::FooterBar && index >= 0) footer_->keyChanged(index);
@@ -140,20 +157,16 @@ void PanelWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void PanelWidget::rebuildBackground() {
-    QImage image(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(toQColor(scene_.backColor()));
-    QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const QtPicture*>(scene_.picture().get()))
-        painter.drawImage(QPoint(0, 0), picture->image());
-    for (const PixelStroke& s : scene_.persistentStrokes()) drawStroke(painter, s);
-    painter.end();
-    background_ = std::move(image);
+    Background b = composeBackground(size(), scene_);
+    background_ = std::move(b.image);
+    backColorOnly_ = std::move(b.backColorOnly);
 }
 
 void PanelWidget::stroked(const PixelStroke& s, bool persistent) {
     if (persistent) {
         QPainter painter(&background_);
         drawStroke(painter, s);
+        backColorOnly_ -= strokeArea(s);
     } else {
         transient_.push_back(s);
     }
@@ -179,6 +192,37 @@ void PanelWidget::paintLabel(QPainter& painter, const DrawnElement& label) {
     painter.restore();
 }
 
+// Where the background under the area is the back colour alone and at most one picture lies
+// over it: the area is filled, and the picture copied as it was drawn once over that colour,
+// the very pixels that copying the background and drawing the picture over it would give. A
+// tick's repaint then reads no background and blends no pixel. Elsewhere it returns false.
+bool PanelWidget::paintOverBackColor(QPainter& painter, const QRect& area) {
+    if (devicePixelRatioF() != 1 || !transient_.empty() || !coversArea(backColorOnly_, area)) return false;
+    const DrawnElement* over = nullptr;
+    for (const DrawnElement& d : scene_.drawn()) {
+        if (!d.shown() || !area.intersects(toQRect(d.rect()))) continue;
+        if (over || d.isLabel()) return false;
+        if (d.picture() != Artwork::None) over = &d;
+    }
+    const QColor back = toQColor(scene_.backColor());
+    if (!over) {
+        painter.fillRect(area, back);
+        return true;
+    }
+    const QRect place = toQRect(over->rect());
+    const QRect in = area & place;
+    // Around the picture: the bands above and below it, and beside it.
+    const QRect around[] = {{area.left(), area.top(), area.width(), in.top() - area.top()},
+                            {area.left(), in.bottom() + 1, area.width(), area.bottom() - in.bottom()},
+                            {area.left(), in.top(), in.left() - area.left(), in.height()},
+                            {in.right() + 1, in.top(), area.right() - in.right(), in.height()}};
+    for (const QRect& r : around)
+        if (!r.isEmpty()) painter.fillRect(r, back);
+    const QImage& composed = artwork_->composedOver(over->picture(), place.size(), 1, back.rgb());
+    painter.drawImage(in.topLeft(), composed, in.translated(-place.topLeft()));
+    return true;
+}
+
 void PanelWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
@@ -186,6 +230,7 @@ void PanelWidget::paintEvent(QPaintEvent* event) {
     // on this thread, where a clip of several hands its fills to Qt's thread pool.
     for (const QRect& area : event->region()) {
         painter.setClipRect(area);
+        if (paintOverBackColor(painter, area)) continue;
         painter.drawImage(area.topLeft(), background_, area);
         for (const DrawnElement& d : scene_.drawn()) {
             if (!d.shown()) continue;

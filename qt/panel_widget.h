@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
@@ -100,6 +101,7 @@ private:
     QSize modelPixels() const;
     void rebuildBackground();
     static void paintLabel(QPainter& painter, const DrawnElement& label);
+    bool paintOverBackColor(QPainter& painter, const QRect& area);
 
     PanelKeeper keeper_{*this};
     Module& module_;
@@ -114,7 +116,11 @@ private:
     PanelTimers timers_;
     std::unique_ptr<Sorvanel> panel_;
     QImage background_;                   // back colour, picture and the persistent strokes
+    QRegion backColorOnly_;               // where the background is its back colour and nothing else
     std::vector<PixelStroke> transient_;  // drawn once over what is there, gone at the next repaint
+    bool ticking_ = false;
+    const bool paintInTick_ = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QRegion ticked_;                      // what the tick running now damaged
     bool resizing_ = false;
 };
 

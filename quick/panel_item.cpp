@@ -34,6 +34,7 @@
 #include "hosts/tree_host_service.h"
 #include "module.h"
 #include "qt/artwork.h"
+#include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
@@ -634,14 +635,8 @@ void PanelItem::backgroundChanged() {
 }
 
 void PanelItem::rebuildBackground() {
-    QImage image(modelPixels().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(qt::toQColor(scene_.backColor()));
-    QPainter painter(&image);
-    if (auto* picture = dynamic_cast<const qt::QtPicture*>(scene_.picture().get()))
-        painter.drawImage(QPoint(0, 0), picture->image());
-    for (const PixelStroke& s : scene_.persistentStrokes()) qt::drawStroke(painter, s);
-    painter.end();
-    background_.image = std::move(image);
+    qt::Background b = qt::composeBackground(modelPixels(), scene_);
+    background_.image = std::move(b.image);
     background_.generation = ++generation_;
 }
 

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "hosts/file_tree.h"
 #include "painting_test.h"
 #include "test_host.h"
 
@@ -53,6 +54,50 @@ void PaintingTest::ticksPaintOnTheirOwnThreadAsAFullRepaintWould() {
     // Taking a picture of a window may convert it on the pool: compared only now.
     for (int t = 1; t <= 30; ++t) {
         tick();
+        QCOMPARE(onScreen(w), onScreen(reference));
+    }
+}
+
+void PaintingTest::ticksOverStrokesAndPicturesPaintAsAFullRepaintWould_data() {
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("strokes");
+    QTest::addColumn<QString>("laterPicture");
+    // Lines and a box across the cloth's way, drawn into the background after the start; a
+    // picture set after them, smaller than the panel, over which they are drawn again.
+    QTest::newRow("strokes over the back colour") << false << true << QString();
+    QTest::newRow("a background picture") << true << false << QString();
+    QTest::newRow("strokes over a background picture") << true << true << QString();
+    QTest::newRow("strokes, then a small picture") << false << true << QString("Footer/F05.gif");
+}
+
+void PaintingTest::ticksOverStrokesAndPicturesPaintAsAFullRepaintWould() {
+    QFETCH(bool, picture);
+    QFETCH(bool, strokes);
+    QFETCH(QString, laterPicture);
+    Process partial(at(1280, picture), FileTree(SORVANEL_SAMPLE_TREE)), full(at(1280, picture), FileTree(SORVANEL_SAMPLE_TREE));
+    PanelWidget& w = partial.create();
+    PanelWidget& reference = full.create();
+    for (PanelWidget* panel : {&w, &reference}) {
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        if (!strokes) continue;
+        Surface& surface = panel->container().surface();
+        surface.setAutoRedraw(true);
+        surface.line(0, 7680, 19200, 7680, 0x0000FF);
+        surface.line(9600, 2400, 9600, 13000, 0x00FF00);
+        surface.box(6000, 5000, 13000, 10000, 0xFF0000);
+        if (!laterPicture.isEmpty())
+            surface.setPicture(partial.platform.loadPicture(SORVANEL_SAMPLE_TREE "/" + laterPicture.toStdString()));
+    }
+    QCoreApplication::processEvents();
+    w.repaint();
+    reference.repaint();
+    // A whole cycle of the cloth and the bubbles' return after it.
+    for (int t = 1; t <= 45; ++t) {
+        w.tick(ElementName::TimerLappen);
+        reference.tick(ElementName::TimerLappen);
+        w.repaint(w.lastRepaint());
+        reference.repaint();
         QCOMPARE(onScreen(w), onScreen(reference));
     }
 }

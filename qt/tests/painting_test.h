@@ -7,4 +7,6 @@ class PaintingTest : public QObject {
 
 private slots:
     void ticksPaintOnTheirOwnThreadAsAFullRepaintWould();
+    void ticksOverStrokesAndPicturesPaintAsAFullRepaintWould_data();
+    void ticksOverStrokesAndPicturesPaintAsAFullRepaintWould();
 };
