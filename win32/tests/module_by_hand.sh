@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The module's build by hand, as the README gives it (64-bit):
+# The module's build by hand, as docs/windows.md gives it (64-bit):
 #   module_by_hand.sh CMAKE GENERATOR WORK SOURCE WIDL IDL_INCLUDE TLB_DIR REFERENCE_BITMAP
 # Configured without the toolbox picture, it draws the picture itself, the same as the project's
 # build draws (REFERENCE_BITMAP); a setting that names no bitmap fails at configure, saying why.
