@@ -57,7 +57,7 @@ const std::string MainQml =
     "    CleaningPanel {\n"
     "        //! [size]\n"
     "        width: 1024\n"
-    "\n"
+    "          \n"
     "        height: 768\n"
     "        //! [size]\n"
     "    }\n"
