@@ -2,7 +2,8 @@
 # need) and run by it:
 #   cmake -DMODE=make|compare -DLIST=pictures.txt -DSOURCE=TOP -DPROGRAM_<name>=PATH...
 #         [-DOUT=FOLDER -DCOMPARE=sorvanel-compare-pictures] -P pictures.cmake
-# make runs each command as it is written, in TOP, and so writes the picture it names there;
+# make runs each command as it is written, in TOP, and so writes the picture it names there,
+# and with COMPARE given runs it again into FOLDER until two runs draw the same;
 # compare runs it with its screenshot in FOLDER instead and compares that with the picture in
 # TOP, writing beside the new one NAME.diff.png with the differing pixels marked; a picture
 # counts as the same when one of three runs draws it pixel for pixel. A command
@@ -57,14 +58,36 @@ foreach(i RANGE ${last})
     message(STATUS "${program} is not built: ${picture} is left out")
     continue()
   endif()
+  get_filename_component(name ${picture} NAME_WE)
   if(MODE STREQUAL "make")
     execute_process(COMMAND ${PROGRAM_${program}} ${words} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE failed)
     if(failed)
       message(FATAL_ERROR "${program} ${words} failed: ${failed}")
     endif()
+    if(NOT COMPARE)
+      continue()
+    endif()
+    # A picture made while the machine held the run up by a tick is made again, until a run
+    # draws the same.
+    set(again ${OUT}/${name}.again.png)
+    list(TRANSFORM words REPLACE "^${picture}$" "${again}" OUTPUT_VARIABLE check)
+    foreach(attempt RANGE 1 ${ATTEMPTS})
+      execute_process(COMMAND ${PROGRAM_${program}} ${check} WORKING_DIRECTORY ${SOURCE} RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "${program} ${check} failed: ${failed}")
+      endif()
+      execute_process(COMMAND ${COMPARE} ${SOURCE}/${picture} ${again} RESULT_VARIABLE failed)
+      if(NOT failed)
+        break()
+      endif()
+      file(COPY_FILE ${again} ${SOURCE}/${picture})
+    endforeach()
+    file(REMOVE ${again})
+    if(failed)
+      message(FATAL_ERROR "no two runs drew ${picture} the same: is the machine busy?")
+    endif()
     continue()
   endif()
-  get_filename_component(name ${picture} NAME_WE)
   set(drawn ${OUT}/${name}.png)
   list(TRANSFORM words REPLACE "^${picture}$" "${drawn}")
   # The screenshot is taken when the time is up, so a run that the machine held up by most of
