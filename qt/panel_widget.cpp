@@ -177,7 +177,7 @@ void PanelWidget::stroked(const PixelStroke& s, bool persistent) {
 void PanelWidget::paintLabel(QPainter& painter, const DrawnElement& label) {
     const QRect place = toQRect(label.rect());
     if (!label.transparent()) painter.fillRect(place, toQColor(label.backColor()));
-    const FontSpec font = label.font();
+    const FontChoice font = label.font();
     painter.setFont(fontOf(font));
     painter.setPen(toQColor(label.foreColor()));
     int alignment = Qt::AlignTop;

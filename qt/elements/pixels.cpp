@@ -14,19 +14,19 @@ QColor toQColor(Color c) {
 }
 
 QFont fontOf(const std::string& family, double pointSize, bool bold) {
-    return fontOf(FontSpec{family, fontPixels(pointSize, TwipsPerPixel), bold});
+    return fontOf(FontChoice{family, fontPixels(pointSize, TwipsPerPixel), bold});
 }
 
-QFont fontOf(const FontSpec& spec) {
+QFont fontOf(const FontChoice& wanted) {
     QFont font;
-    QStringList families{QString::fromStdString(spec.family)};
+    QStringList families{QString::fromStdString(wanted.family)};
     // Lucida Sans Unicode is rare outside Windows; these come closest in shape and coverage.
-    if (spec.family == "Lucida Sans Unicode") families << QStringLiteral("Lucida Sans") << QStringLiteral("Lucida Grande");
+    if (wanted.family == "Lucida Sans Unicode") families << QStringLiteral("Lucida Sans") << QStringLiteral("Lucida Grande");
     families << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans");
     font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    if (spec.pixels > 0) font.setPixelSize(spec.pixels);
-    font.setBold(spec.bold);
+    if (wanted.pixels > 0) font.setPixelSize(wanted.pixels);
+    font.setBold(wanted.bold);
     return font;
 }
 

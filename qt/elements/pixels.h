@@ -23,7 +23,7 @@ QColor toQColor(Color color);
 // The named family where it is installed, otherwise a close one; a font of P points is
 // P × 20 / TwipsPerPixel pixels high (rounded), on every screen.
 QFont fontOf(const std::string& family, double pointSize, bool bold);
-QFont fontOf(const FontSpec& font);
+QFont fontOf(const FontChoice& font);
 
 // Draws a stroke of the panel's background, as the scene gives it in pixels.
 void drawStroke(QPainter& painter, const PixelStroke& stroke);

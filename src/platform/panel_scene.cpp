@@ -20,7 +20,7 @@ PixelRect PixelStroke::bounds() const {
     return {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
 }
 
-FontSpec DrawnElement::font() const {
+FontChoice DrawnElement::font() const {
     return {model_->fontName(), fontPixels(model_->fontSize(), twipsPerPixelY_), model_->fontBold()};
 }
 

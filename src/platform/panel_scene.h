@@ -35,11 +35,11 @@ constexpr TextAlign textAlignOf(std::int16_t alignment) {
     return alignment == 1 ? TextAlign::Right : alignment == 2 ? TextAlign::Centre : TextAlign::Left;
 }
 
-struct FontSpec {
+struct FontChoice {
     std::string family;
     int pixels;  // 0: the screen's default size
     bool bold;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontChoice&) const = default;
 };
 
 // One of the elements the panel draws itself (the bubbles, the cloth, the countdown), where
@@ -57,7 +57,7 @@ public:
     Artwork picture() const { return model_->settings().picture; }
     // A label's text, font and colours; its background is left as it is where transparent.
     const std::string& text() const { return model_->caption(); }
-    FontSpec font() const;
+    FontChoice font() const;
     TextAlign align() const { return textAlignOf(model_->alignment()); }
     Color foreColor() const { return model_->settings().foreColor; }
     Color backColor() const { return model_->settings().backColor; }

@@ -164,7 +164,7 @@ void WebPanel::outsidePlaced(const ElementModel& element, const PixelRect& r, bo
 void WebPanel::drawnChanged(const DrawnElement& d) {
     const auto index = static_cast<int>(&d - scene_.drawn().data());
     const PixelRect& r = d.rect();
-    const FontSpec font = d.isLabel() ? d.font() : FontSpec{};
+    const FontChoice font = d.isLabel() ? d.font() : FontChoice{};
     page_drawn(id_, index, r.left, r.top, r.right, r.bottom, d.shown(), static_cast<int>(d.picture()),
                d.isLabel() ? d.text().c_str() : "", font.family.c_str(), font.pixels, font.bold,
                static_cast<int>(d.align()), static_cast<int>(d.foreColor()), static_cast<int>(d.backColor()),

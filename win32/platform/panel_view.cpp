@@ -127,10 +127,10 @@ void PanelView::drawElements(HDC dc, const RECT& area) const {
             drawArtwork(dc, d.picture(), r);
             continue;
         }
-        const FontSpec spec = d.font();
-        HFONT font = CreateFontW(-spec.pixels, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+        const FontChoice wanted = d.font();
+        HFONT font = CreateFontW(-wanted.pixels, 0, 0, 0, wanted.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                  DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                 DEFAULT_PITCH, widen(spec.family).c_str());
+                                 DEFAULT_PITCH, widen(wanted.family).c_str());
         HGDIOBJ oldFont = SelectObject(dc, font);
         if (d.transparent()) {
             SetBkMode(dc, TRANSPARENT);
