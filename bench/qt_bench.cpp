@@ -97,6 +97,11 @@ struct Ticks {
     long long pixels = 0, maxPixels = 0, maxOver = 0;  // maxOver: beyond the bound, the worst tick
 };
 
+// % of one core that ten ticks a second take, plain and reset ones together.
+double tickShare(const Ticks& plain, const Ticks& reset) {
+    return (plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100;
+}
+
 void header(const char* title) {
     std::printf("\n%-52s %12s  %-22s %-28s %s\n", title, "Measured", "Range", "Target", "");
 }
@@ -161,7 +166,6 @@ TickDamage measureTicks(int cycles) {
         if (!isReset) t.maxOver = std::max(t.maxOver, counter.pixels - bound);
     }
     const long long panelPixels = area(panel.rect());
-    const double share = (plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100;
     header("In this process (Qt offscreen, 1280 x 1024)");
     line("plain tick: step and repaint", fixed(plain.seconds / plain.count * 1e6, 1, "us"), "", "", "");
     line("reset tick: step and repaint", fixed(reset.seconds / reset.count * 1e6, 1, "us"), "", "", "");
@@ -171,7 +175,7 @@ TickDamage measureTicks(int cycles) {
          "cloth old + new + 1 bubble", plain.maxOver <= 0 ? "met" : "MISSED");
     line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"), "",
          "of " + std::to_string(panelPixels) + " px", "");
-    line("ticks alone at 10 a second", fixed(share, 3, "%"), "", "", "");
+    line("ticks alone at 10 a second", fixed(tickShare(plain, reset), 3, "%"), "", "", "");
     return damage;
 }
 
@@ -232,8 +236,7 @@ void measureQuickTicks(int cycles) {
          "");
     line("plain tick: pixels repainted, most", fixed(static_cast<double>(plain.maxPixels), 0, "px"), "", "", "");
     line("reset tick: pixels repainted, most", fixed(static_cast<double>(reset.maxPixels), 0, "px"), "", "", "");
-    line("ticks alone at 10 a second",
-         fixed((plain.seconds + reset.seconds) / (plain.count + reset.count) * 10 * 100, 3, "%"), "", "", "");
+    line("ticks alone at 10 a second", fixed(tickShare(plain, reset), 3, "%"), "", "", "");
     if (missing) line("ticks that drew no frame", std::to_string(missing), "", "", "");
 }
 #endif
@@ -543,6 +546,12 @@ const DisplayInfo displays[] = {
     {Where::WaylandNoop, "wayland-noop", "Wayland: the same, weston's default (noop) renderer", "weston"},
 };
 
+// The server a display's runs are the clients of; offscreen has none.
+ServerKind serverOf(Where d) { return d == Where::X11 ? ServerKind::X11 : ServerKind::Wayland; }
+
+// Why the display cannot be had here, or empty.
+QString missingDisplay(Where d) { return d == Where::Offscreen ? QString() : DisplayServer::missing(serverOf(d)); }
+
 struct ProgramInfo {
     Program program;
     const char* name;  // as on the command line and in the table
@@ -639,7 +648,7 @@ Run measure(Program p, Where d, Timing t, std::string& why, bool instructions = 
         std::filesystem::remove(shot);
     } else {
         test::ServerSettings settings;
-        settings.kind = d == Where::X11 ? ServerKind::X11 : ServerKind::Wayland;
+        settings.kind = serverOf(d);
         settings.screen = QSize(1280, 1024);
         settings.pixman = d == Where::Wayland;
         DisplayServer server(settings);
@@ -763,9 +772,7 @@ int countInstructions(const std::vector<const DisplayInfo*>& where, const std::v
     header("Instructions (callgrind) over 10 s of animation after 8 s, the program alone");
     for (const DisplayInfo* d : where) {
         std::printf("%s\n  %-16s %14s %12s %8s\n", d->title, "program", "per second", "per tick", "x peer");
-        const QString missing = d->display == Where::Offscreen
-                                    ? QString()
-                                    : DisplayServer::missing(d->display == Where::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        const QString missing = missingDisplay(d->display);
         std::map<Program, double> counted;
         for (Program p : chosen) {
             std::string why = missing.isEmpty() ? missingProgram(p) : missing.toStdString();
@@ -860,9 +867,7 @@ int main(int argc, char** argv) {
     std::map<Where, std::map<Program, Result>> results;
     Series floors, floorBlit, floorWake;
     for (const DisplayInfo* d : chosenDisplays) {
-        const QString missing = d->display == Where::Offscreen
-                                    ? QString()
-                                    : DisplayServer::missing(d->display == Where::X11 ? ServerKind::X11 : ServerKind::Wayland);
+        const QString missing = missingDisplay(d->display);
         for (Program p : chosen) {
             Result& r = results[d->display][p];
             r.skipped = missing.isEmpty() ? missingProgram(p) : missing.toStdString();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/sorvanel/json_parameters.h"
+#include "headless/json.h"
 
 using namespace sorvanel;
 using namespace sorvanel::app;
@@ -20,37 +21,17 @@ namespace {
     std::abort();
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
-            char escape[7];
-            std::snprintf(escape, sizeof escape, "\\u%04x", b);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string json(const Variant& v) {
+std::string asJson(const Variant& v) {
     switch (v.type()) {
-    case Variant::Type::Null: return "null";
-    case Variant::Type::Boolean: return v.as<Boolean>().value ? "true" : "false";
-    case Variant::Type::Long: return std::to_string(v.as<std::int32_t>());
+    case Variant::Type::Null:
+    case Variant::Type::Boolean:
+    case Variant::Type::Long:
+    case Variant::Type::Text: return json::value(v);
     case Variant::Type::Double: {
-        char number[32];
-        std::snprintf(number, sizeof number, "%.17g", v.as<double>());
-        const std::string written = number;
+        const std::string written = json::value(v);
         // Written so that it reads as a Double again, not as a Long.
         return written.find_first_of(".e") == std::string::npos ? written + ".0" : written;
     }
-    case Variant::Type::Text: return quoted(v.as<std::string>());
     default: wrong(std::string("a parameter of type ") + typeName(v.type()));
     }
 }
@@ -84,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::string written = "{";
-    for (const auto& [name, value] : parameters) written += (written.size() > 1 ? ",\n" : "") + quoted(name) + ": " + json(value);
+    for (const auto& [name, value] : parameters) written += (written.size() > 1 ? ",\n" : "") + json::quote(name) + ": " + asJson(value);
     written += "}";
     try {
         if (parseParameters(written) != parameters) wrong("read back otherwise: " + written);
