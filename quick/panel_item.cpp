@@ -36,6 +36,7 @@
 #include "qt/artwork.h"
 #include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
+#include "qt/elements/heading.h"
 #include "qt/elements/pixels.h"
 #include "qt/image_file.h"
 #include "qt/qt_platform.h"
@@ -410,17 +411,11 @@ void PanelItem::writeHeading() {
     const std::string index = headingIndex(m);
     if (index != headingIndex_ || headingText_.isEmpty()) {
         headingIndex_ = index;
-        const TableFinder find = [this](const std::string& tableName) {
-            std::shared_ptr<HostService> service = host_->createHostService();
-            return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
-        };
-        const Warn warn = [this](const std::string& text) { host_->warning(text); };
-        headingText_ = QString::fromStdString(headingText(m, host_->language(), find, warn));
+        headingText_ = qt::headingTextOf(m, *host_);
     }
-    const HeadingFont font = headingFont(m);
     const HeadingLayout layout = headingLayout(m.alignment());
     heading->setProperty("text", headingText_);
-    heading->setProperty("font", qt::fontOf(font.family, font.points, font.bold));
+    heading->setProperty("font", qt::headingFontOf(m));
     heading->setProperty("horizontalAlignment",
                          int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
     heading->setProperty("rightToLeft", layout.rightToLeft);
