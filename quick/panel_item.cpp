@@ -564,13 +564,7 @@ void PanelItem::renderElement(std::size_t i) {
         QPainter painter(&image);
         painter.setFont(qt::fontOf(d.font()));
         painter.setPen(qt::toQColor(d.foreColor()));
-        int alignment = Qt::AlignTop;
-        switch (d.align()) {
-        case TextAlign::Right: alignment |= Qt::AlignRight; break;
-        case TextAlign::Centre: alignment |= Qt::AlignHCenter; break;
-        case TextAlign::Left: alignment |= Qt::AlignLeft; break;
-        }
-        painter.drawText(QRect(QPoint(), size), alignment, QString::fromStdString(d.text()));
+        painter.drawText(QRect(QPoint(), size), qt::qtAlignment(d.align()), QString::fromStdString(d.text()));
         painter.end();
         Picture& p = labelPictures_[i];
         p.image = std::move(image);
