@@ -30,15 +30,12 @@
 #include "hosts/heading.h"
 #include "hosts/language_table.h"
 #include "hosts/panel_fit.h"
-#include "hosts/picture_header.h"
-#include "hosts/tree_host_service.h"
 #include "module.h"
 #include "qt/artwork.h"
 #include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
 #include "qt/elements/heading.h"
 #include "qt/elements/pixels.h"
-#include "qt/image_file.h"
 #include "qt/qt_platform.h"
 #include "quick/item_services.h"
 
@@ -385,13 +382,7 @@ void PanelItem::writeFooterKeys() {
                     auto service = host_->createHostService();
                     const std::string file = service ? service->ResolveFileName(m.keyPicture(k)) : std::string();
                     // Only a picture that can be read is shown; the key shows its number otherwise.
-                    // A picture whose header claims more than a few times its key's inside is
-                    // refused before it is decoded.
-                    const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
-                                                    qt::TwipsPerPixel);
-                    const auto open = [&](const std::string& name) { return openResolved(*service, name); };
-                    if (!file.empty() &&
-                        !qt::readImageFile(file, keyPictureBound(bar.width(), bar.height(), k), QSize(), open).isNull())
+                    if (!file.empty() && !qt::FooterBar::readKeyPicture(*service, file, m, k).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }
