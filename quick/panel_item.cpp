@@ -560,12 +560,12 @@ void PanelItem::renderElement(std::size_t i) {
         Picture& p = labelPictures_[i];
         p.image = std::move(image);
         p.generation = ++generation_;
-        looks_[i] = p.generation;
+        looks_[i] = &p;
         return;
     }
     const Artwork artwork = d.picture();
     if (artwork == Artwork::None) {
-        looks_[i] = 0;
+        looks_[i] = nullptr;
         return;
     }
     Picture& p = artworkPictures_[{static_cast<int>(artwork), pixels.width(), pixels.height()}];
@@ -574,7 +574,7 @@ void PanelItem::renderElement(std::size_t i) {
         p.image = artwork_->rendered(artwork, size, ratio_).toImage();
         p.generation = ++generation_;
     }
-    looks_[i] = p.generation;
+    looks_[i] = &p;
 }
 
 void PanelItem::resized(PixelSize) {
@@ -667,22 +667,13 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 
     for (std::size_t i = 0; i < Drawn; ++i) {
         const DrawnElement& d = scene_.drawn()[i];
-        const quint64 look = looks_[i];
-        const QImage* picture = nullptr;
-        if (d.shown() && look != 0) {
-            if (d.isLabel()) {
-                picture = &labelPictures_[i].image;
-            } else {
-                for (const auto& [key, p] : artworkPictures_)
-                    if (p.generation == look) picture = &p.image;
-            }
-        }
+        const Picture* picture = d.shown() ? looks_[i] : nullptr;
         PictureNode& place = *root->places[i];
         const QRectF before = place.shown();
         const QSGTexture* had = place.texture();
         if (picture) {
-            place.show(*win, textureOf(look, *picture), QRectF(qt::toQRect(d.rect())));
-            used.insert(look);
+            place.show(*win, textureOf(picture->generation, picture->image), QRectF(qt::toQRect(d.rect())));
+            used.insert(picture->generation);
         } else {
             place.clear();
         }
