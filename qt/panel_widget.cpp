@@ -180,15 +180,9 @@ void PanelWidget::paintLabel(QPainter& painter, const DrawnElement& label) {
     const FontChoice font = label.font();
     painter.setFont(fontOf(font));
     painter.setPen(toQColor(label.foreColor()));
-    int alignment = Qt::AlignTop;
-    switch (label.align()) {
-    case TextAlign::Right: alignment |= Qt::AlignRight; break;
-    case TextAlign::Centre: alignment |= Qt::AlignHCenter; break;
-    case TextAlign::Left: alignment |= Qt::AlignLeft; break;
-    }
     painter.save();
     painter.setClipRect(place, Qt::IntersectClip);
-    painter.drawText(place, alignment, QString::fromStdString(label.text()));
+    painter.drawText(place, qtAlignment(label.align()), QString::fromStdString(label.text()));
     painter.restore();
 }
 

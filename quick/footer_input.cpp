@@ -40,7 +40,7 @@ QVariantList FooterInput::heldKeys() const {
 
 QRectF FooterInput::keyRect(int key, qreal width, qreal height) {
     // The same integer places as the widget bar's keys.
-    return QRectF(qt::KeyPresses::keyRect(QSize(static_cast<int>(width), static_cast<int>(height)), key));
+    return QRectF(qt::toQRect(footerKeyRect(static_cast<int>(width), static_cast<int>(height), key)));
 }
 
 QRectF FooterInput::keyInside(int key, qreal width, qreal height) {

@@ -30,14 +30,12 @@
 #include "hosts/heading.h"
 #include "hosts/language_table.h"
 #include "hosts/panel_fit.h"
-#include "hosts/picture_header.h"
-#include "hosts/tree_host_service.h"
 #include "module.h"
 #include "qt/artwork.h"
 #include "qt/back_color.h"
 #include "qt/elements/footer_bar.h"
+#include "qt/elements/heading.h"
 #include "qt/elements/pixels.h"
-#include "qt/image_file.h"
 #include "qt/qt_platform.h"
 #include "quick/item_services.h"
 
@@ -384,13 +382,7 @@ void PanelItem::writeFooterKeys() {
                     auto service = host_->createHostService();
                     const std::string file = service ? service->ResolveFileName(m.keyPicture(k)) : std::string();
                     // Only a picture that can be read is shown; the key shows its number otherwise.
-                    // A picture whose header claims more than a few times its key's inside is
-                    // refused before it is decoded.
-                    const PixelRect bar = pixelRect(m.left(), m.top(), m.width(), m.height(), qt::TwipsPerPixel,
-                                                    qt::TwipsPerPixel);
-                    const auto open = [&](const std::string& name) { return openResolved(*service, name); };
-                    if (!file.empty() &&
-                        !qt::readImageFile(file, keyPictureBound(bar.width(), bar.height(), k), QSize(), open).isNull())
+                    if (!file.empty() && !qt::FooterBar::readKeyPicture(*service, file, m, k).isNull())
                         footerPictureUrls_[k] = QUrl::fromLocalFile(QString::fromStdString(file)).toString();
                 } catch (...) {
                 }
@@ -410,17 +402,11 @@ void PanelItem::writeHeading() {
     const std::string index = headingIndex(m);
     if (index != headingIndex_ || headingText_.isEmpty()) {
         headingIndex_ = index;
-        const TableFinder find = [this](const std::string& tableName) {
-            std::shared_ptr<HostService> service = host_->createHostService();
-            return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
-        };
-        const Warn warn = [this](const std::string& text) { host_->warning(text); };
-        headingText_ = QString::fromStdString(headingText(m, host_->language(), find, warn));
+        headingText_ = qt::headingTextOf(m, *host_);
     }
-    const HeadingFont font = headingFont(m);
     const HeadingLayout layout = headingLayout(m.alignment());
     heading->setProperty("text", headingText_);
-    heading->setProperty("font", qt::fontOf(font.family, font.points, font.bold));
+    heading->setProperty("font", qt::headingFontOf(m));
     heading->setProperty("horizontalAlignment",
                          int(qt::qtAlignment(layout.align) & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter)));
     heading->setProperty("rightToLeft", layout.rightToLeft);
@@ -569,23 +555,17 @@ void PanelItem::renderElement(std::size_t i) {
         QPainter painter(&image);
         painter.setFont(qt::fontOf(d.font()));
         painter.setPen(qt::toQColor(d.foreColor()));
-        int alignment = Qt::AlignTop;
-        switch (d.align()) {
-        case TextAlign::Right: alignment |= Qt::AlignRight; break;
-        case TextAlign::Centre: alignment |= Qt::AlignHCenter; break;
-        case TextAlign::Left: alignment |= Qt::AlignLeft; break;
-        }
-        painter.drawText(QRect(QPoint(), size), alignment, QString::fromStdString(d.text()));
+        painter.drawText(QRect(QPoint(), size), qt::qtAlignment(d.align()), QString::fromStdString(d.text()));
         painter.end();
         Picture& p = labelPictures_[i];
         p.image = std::move(image);
         p.generation = ++generation_;
-        looks_[i] = p.generation;
+        looks_[i] = &p;
         return;
     }
     const Artwork artwork = d.picture();
     if (artwork == Artwork::None) {
-        looks_[i] = 0;
+        looks_[i] = nullptr;
         return;
     }
     Picture& p = artworkPictures_[{static_cast<int>(artwork), pixels.width(), pixels.height()}];
@@ -594,7 +574,7 @@ void PanelItem::renderElement(std::size_t i) {
         p.image = artwork_->rendered(artwork, size, ratio_).toImage();
         p.generation = ++generation_;
     }
-    looks_[i] = p.generation;
+    looks_[i] = &p;
 }
 
 void PanelItem::resized(PixelSize) {
@@ -687,22 +667,13 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
 
     for (std::size_t i = 0; i < Drawn; ++i) {
         const DrawnElement& d = scene_.drawn()[i];
-        const quint64 look = looks_[i];
-        const QImage* picture = nullptr;
-        if (d.shown() && look != 0) {
-            if (d.isLabel()) {
-                picture = &labelPictures_[i].image;
-            } else {
-                for (const auto& [key, p] : artworkPictures_)
-                    if (p.generation == look) picture = &p.image;
-            }
-        }
+        const Picture* picture = d.shown() ? looks_[i] : nullptr;
         PictureNode& place = *root->places[i];
         const QRectF before = place.shown();
         const QSGTexture* had = place.texture();
         if (picture) {
-            place.show(*win, textureOf(look, *picture), QRectF(qt::toQRect(d.rect())));
-            used.insert(look);
+            place.show(*win, textureOf(picture->generation, picture->image), QRectF(qt::toQRect(d.rect())));
+            used.insert(picture->generation);
         } else {
             place.clear();
         }

@@ -222,7 +222,8 @@ private:
     qt::PanelServices* host_ = nullptr;
     std::shared_ptr<SharedModule> shared_;
     PanelScene scene_;
-    std::array<quint64, PanelScene::DrawingOrder.size()> looks_{};  // which picture the scene graph shows, by drawing order
+    // The picture the scene graph shows for each drawn element, by drawing order; null for none.
+    std::array<const Picture*, PanelScene::DrawingOrder.size()> looks_{};
     std::array<QQuickItem*, 3> outside_{};
     std::unique_ptr<qt::ArtworkCache> artwork_;
     qt::PanelTimers timers_;

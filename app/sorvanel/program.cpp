@@ -95,7 +95,6 @@ void PanelWindow::resizeEvent(QResizeEvent* event) {
 
 namespace {
 
-
 // What Qt says on its own: its noise is dropped, and a display it cannot open
 // becomes one line and exit status 2 instead of an abort.
 struct QtMessages {
@@ -212,7 +211,6 @@ void QtStart::started() {
 }
 
 QtStart::~QtStart() { qInstallMessageHandler(qtMessages.next); }
-
 
 std::optional<int> setUp(const std::vector<std::string>& arguments, const fs::path& programFile, const std::string& program,
                          const std::string& help, std::ostream& out, std::ostream& err, CommandLine& c,

@@ -187,7 +187,6 @@ int runSession(RunWindow& window, ProgramServices& host, const CommandLine& comm
     // Time that ran out during start-up has already ended the run.
     if (!ranOut) QApplication::exec();
     if (window.failed()) return 2;
-    host.onExit = nullptr;
     if (ranOut) out << "ran for " << *c.seconds << " seconds" << std::endl;
     return pictures->finish(c.screenshot ? window.grabPanel() : QImage());
 }

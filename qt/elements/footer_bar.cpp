@@ -88,6 +88,13 @@ bool FooterBar::event(QEvent* event) {
     }
 }
 
+QImage FooterBar::readKeyPicture(HostService& host, const std::string& file, const ElementModel& bar, int key) {
+    // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
+    const PixelRect place = pixelRect(bar.left(), bar.top(), bar.width(), bar.height(), TwipsPerPixel, TwipsPerPixel);
+    return readImageFile(file, keyPictureBound(place.width(), place.height(), key), QSize(),
+                         [&host](const std::string& full) { return openResolved(host, full); });
+}
+
 void FooterBar::loadPicture(int key) {
     KeyPicture& p = pictures_[static_cast<std::size_t>(key)];
     const std::string& name = model_.keyPicture(key);
@@ -95,13 +102,8 @@ void FooterBar::loadPicture(int key) {
     p.name = name;
     p.image = QImage();
     if (name.empty()) return;
-    // The key as the panel places the bar now; the bar's widget follows when the panel's procedure ends.
-    const QSize bar = toQRect(pixelRect(model_.left(), model_.top(), model_.width(), model_.height(), TwipsPerPixel,
-                                        TwipsPerPixel)).size();
     try {
-        if (HostService* host = service())
-            p.image = readImageFile(host->ResolveFileName(name), keyPictureBound(bar.width(), bar.height(), key), QSize(),
-                                    [host](const std::string& full) { return openResolved(*host, full); });
+        if (HostService* host = service()) p.image = readKeyPicture(*host, host->ResolveFileName(name), model_, key);
     } catch (...) {
         // A picture that cannot be had leaves the key showing its number.
     }

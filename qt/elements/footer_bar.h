@@ -30,6 +30,11 @@ namespace sorvanel::qt {
 // as high as the key's face, as the bar's model places it when the picture is set.
 class FooterBar : public QWidget {
 public:
+    // The picture of key in the file the host resolved its name to, read through the host's
+    // files and refused (it throws, as readImageFile) where its header claims more than
+    // keyPictureBound admits for the key as the bar's model places it now.
+    static QImage readKeyPicture(HostService& host, const std::string& file, const ElementModel& bar, int key);
+
     static constexpr int KeyCount = ElementModel::KeyCount;
     static constexpr int ExitKey = 11;
 

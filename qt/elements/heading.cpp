@@ -12,26 +12,31 @@
 
 namespace sorvanel::qt {
 
+QString headingTextOf(const ElementModel& label, PanelServices& host) {
+    const TableFinder find = [&host](const std::string& tableName) {
+        std::shared_ptr<HostService> service = host.createHostService();
+        return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
+    };
+    const Warn warn = [&host](const std::string& text) { host.warning(text); };
+    return QString::fromStdString(headingText(label, host.language(), find, warn));
+}
+
+QFont headingFontOf(const ElementModel& label) {
+    const HeadingFont font = headingFont(label);
+    return fontOf(font.family, font.points, font.bold);
+}
+
 Heading::Heading(const ElementModel& model, PanelServices& host, QWidget* parent)
     : QWidget(parent), model_(model), host_(host) {
     setAttribute(Qt::WA_AcceptTouchEvents);
     refresh();
 }
 
-QString Heading::lookUp() {
-    const TableFinder find = [this](const std::string& tableName) {
-        std::shared_ptr<HostService> service = host_.createHostService();
-        return service ? findTable(*service, tableName) : FoundTable{tableName, std::nullopt};
-    };
-    const Warn warn = [this](const std::string& text) { host_.warning(text); };
-    return QString::fromStdString(headingText(model_, host_.language(), find, warn));
-}
-
 void Heading::refresh() {
     const std::string index = headingIndex(model_);
     if (index != shownIndex_ || text_.isEmpty()) {
         shownIndex_ = index;
-        QString text = lookUp();
+        QString text = headingTextOf(model_, host_);
         if (text != text_) layout_.reset();
         text_ = std::move(text);
     }
@@ -42,10 +47,7 @@ void Heading::refresh() {
     update();
 }
 
-QFont Heading::textFont() const {
-    const HeadingFont font = headingFont(model_);
-    return fontOf(font.family, font.points, font.bold);
-}
+QFont Heading::textFont() const { return headingFontOf(model_); }
 
 bool Heading::rightToLeft() const { return headingLayout(model_.alignment()).rightToLeft; }
 

@@ -13,6 +13,11 @@
 
 namespace sorvanel::qt {
 
+// The label's text as the host's language table gives it, its caption where it has no index
+// string; and the font it is shown in. Every Qt stand-in of the label shows these.
+QString headingTextOf(const ElementModel& label, PanelServices& host);
+QFont headingFontOf(const ElementModel& label);
+
 // Stand-in for the host's language label (class VWSINDEX): shows the text that
 // its index string "@Module.N" names in the host's language table
 // Language\Module.lang, entry N of the section of the host's language. The text is laid out
@@ -42,7 +47,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QString lookUp();
     // Where the text may stand: the label less a margin left and right.
     QRect textBox() const;
     void layOut();

@@ -39,6 +39,15 @@ Qt::Alignment qtAlignment(HeadingAlign align) {
     return Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
 }
 
+Qt::Alignment qtAlignment(TextAlign align) {
+    switch (align) {
+    case TextAlign::Right: return Qt::AlignTop | Qt::AlignRight;
+    case TextAlign::Centre: return Qt::AlignTop | Qt::AlignHCenter;
+    case TextAlign::Left: break;
+    }
+    return Qt::AlignTop | Qt::AlignLeft;
+}
+
 void drawStroke(QPainter& painter, const PixelStroke& s) {
     const QPoint from(s.x1, s.y1), to(s.x2, s.y2);
     painter.setRenderHint(QPainter::Antialiasing, false);

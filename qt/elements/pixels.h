@@ -30,5 +30,7 @@ void drawStroke(QPainter& painter, const PixelStroke& stroke);
 
 // Where a heading's text stands, on the screen whatever its reading direction.
 Qt::Alignment qtAlignment(HeadingAlign align);
+// Where a label's text stands in its element: at the top, left, right or centred.
+Qt::Alignment qtAlignment(TextAlign align);
 
 }  // namespace sorvanel::qt
