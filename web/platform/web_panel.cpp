@@ -93,11 +93,9 @@ void WebPanel::pointerCancel(int pointer) { holds_.cancel(pointer); }
 
 // --- The host's controls ---
 
-std::string WebPanel::keyPictureOf(int key) {
+std::string WebPanel::keyPictureOf(int key, const PixelRect& inside) {
     const auto k = static_cast<std::size_t>(key);
     const std::string& name = footer().keyPicture(key);
-    const PixelRect bar = footerRect();
-    const PixelRect inside = footerKeyInside(footerKeyRect(bar.width(), bar.height(), key));
     // Looked up again only for another picture or another size of its key.
     const std::string asked = name + '\n' + std::to_string(inside.width()) + 'x' + std::to_string(inside.height());
     if (asked == keyPictureNames_[k]) return keyPictures_[k];
@@ -108,7 +106,7 @@ std::string WebPanel::keyPictureOf(int key) {
         // A picture that cannot be had, or claims more than its key can show, leaves the key
         // showing its number.
         const std::string file = platform_.createHostService()->ResolveFileName(name);
-        if (platform_.showable(file, [&](const auto& claimed) { return keyPictureAcceptable(claimed, inside); }))
+        if (platform_.showable(file, keyPictureBound(inside)))
             keyPictures_[k] = file;
     } catch (const std::exception&) {
     }
@@ -120,7 +118,7 @@ void WebPanel::showKey(int key) {
     const PixelRect face = footerKeyRect(bar.width(), bar.height(), key);
     const PixelRect inside = footerKeyInside(face);
     page_key(id_, key, face.left, face.top, face.right, face.bottom, inside.left, inside.top, inside.right,
-             inside.bottom, footer().keyVisible(key), holds_.held(key), keyPictureOf(key).c_str());
+             inside.bottom, footer().keyVisible(key), holds_.held(key), keyPictureOf(key, inside).c_str());
 }
 
 void WebPanel::showHeading() {

@@ -93,29 +93,33 @@ void WebPlatform::messageBox(const std::string& text) {
 
 void WebPlatform::warning(const std::string& text) { page_warning(panel_, text.c_str()); }
 
-bool WebPlatform::showable(const std::string& fileName, const PictureBound& within) {
+FileDescriptor WebPlatform::openFile(const std::string& fileName) {
+    return functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName);
+}
+
+bool WebPlatform::showable(const std::string& fileName, const PictureBound& bound) {
     FileDescriptor file;
     try {
-        file = functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName);
+        file = openFile(fileName);
     } catch (const Failure&) {
         throw failure(err::FileNotFound);
     }
     const std::uint64_t size = fileSizeOf(file);
     const std::optional<PictureSize> claimed = pictureSize(pictureHead(*inputFileOf(std::move(file))));
     // The browser decodes the whole file: one far larger than its picture is refused as well.
-    return within(claimed) && size <= pictureFileLimit(*claimed) && page_picture_decoded(panel_, fileName.c_str());
+    return bound.admits(claimed) && size <= pictureFileLimit(*claimed) && page_picture_decoded(panel_, fileName.c_str());
 }
 
 PictureRef WebPlatform::loadPicture(const std::string& fileName) {
     // The panel draws its background unscaled from its top left corner.
     const PictureSize shown = background_.shown(TwipsPerPixel, TwipsPerPixel);
-    if (!showable(fileName, [&](const auto& claimed) { return withinBound(claimed, shown, BackgroundScaleLimit); }))
+    if (!showable(fileName, {shown, BackgroundScaleLimit}))
         throw failure(err::InvalidPicture);
     return std::make_shared<WebPicture>(fileName);
 }
 
 std::unique_ptr<InputFile> WebPlatform::openForReading(const std::string& fileName) {
-    return inputFileOf(functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName));
+    return inputFileOf(openFile(fileName));
 }
 
 std::unique_ptr<OutputFile> WebPlatform::createForWriting(const std::string& fileName) {
