@@ -16,8 +16,6 @@ int outsideIndex(ElementKind kind) {
     }
 }
 
-int timerIndex(ElementName timer) { return timer == ElementName::TimerLappen ? 0 : 1; }
-
 }  // namespace
 
 WebPanel::WebPanel(int id, const PageSetup& setup)
@@ -68,7 +66,7 @@ void WebPanel::start() {
 }
 
 void WebPanel::tick(int timer) {
-    const ElementName name = timer == 0 ? ElementName::TimerLappen : ElementName::Timer;
+    const ElementName name = PanelTimers[timer == 0 ? 0 : 1];
     if (!panel_ || !scene_.ticks(name)) return;
     run([&] { PanelScene::tickProcedure(*panel_, name); });
 }
@@ -143,9 +141,9 @@ void WebPanel::showHeading() {
 
 void WebPanel::invalidate(const PixelRect& r) { page_invalidate(id_, r.left, r.top, r.right, r.bottom); }
 
-void WebPanel::startTimer(ElementName timer, std::int32_t interval) { page_start_timer(id_, timerIndex(timer), interval); }
+void WebPanel::startTimer(ElementName timer, std::int32_t interval) { page_start_timer(id_, timerSlot(timer), interval); }
 
-void WebPanel::stopTimer(ElementName timer) { page_stop_timer(id_, timerIndex(timer)); }
+void WebPanel::stopTimer(ElementName timer) { page_stop_timer(id_, timerSlot(timer)); }
 
 void WebPanel::outsideChanged(const ElementModel& element, Member, int index) {
     if (element.kind() == ElementKind::FooterBar && index >= 1 && index <= FooterKeyCount) showKey(index);
