@@ -11,15 +11,6 @@
 namespace sorvanel {
 namespace {
 
-class HeadlessPicture : public Picture {
-public:
-    explicit HeadlessPicture(std::string fileName) : fileName_(std::move(fileName)) {}
-    const std::string& fileName() const override { return fileName_; }
-
-private:
-    std::string fileName_;
-};
-
 // Records a call of a host component, with its result or its failure.
 template <class F> auto recorded(HeadlessPlatform& p, const char* target, std::vector<Variant> args, F&& body) {
     Effect e{Effect::Kind::Call, target};
@@ -191,7 +182,7 @@ PictureRef HeadlessPlatform::loadPicture(const std::string& fileName) {
         throw failure(err::FileNotFound);
     }
     if (!isPictureFile(pictureHead(*file, BitmapHeadBytes), size)) throw failure(err::InvalidPicture);
-    return std::make_shared<HeadlessPicture>(fileName);
+    return std::make_shared<FilePicture>(fileName);
 }
 
 std::unique_ptr<InputFile> HeadlessPlatform::openForReading(const std::string& fileName) {

@@ -72,7 +72,7 @@ void WebPanel::tick(int timer) {
 }
 
 std::string WebPanel::backgroundPicture() const {
-    const auto* picture = dynamic_cast<const WebPicture*>(scene_.picture().get());
+    const PictureRef& picture = scene_.picture();
     return picture ? picture->fileName() : std::string();
 }
 

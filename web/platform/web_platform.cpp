@@ -115,7 +115,8 @@ PictureRef WebPlatform::loadPicture(const std::string& fileName) {
     const PictureSize shown = background_.shown(TwipsPerPixel, TwipsPerPixel);
     if (!showable(fileName, {shown, BackgroundScaleLimit}))
         throw failure(err::InvalidPicture);
-    return std::make_shared<WebPicture>(fileName);
+    // A file of the tree that the page has decoded and draws.
+    return std::make_shared<FilePicture>(fileName);
 }
 
 std::unique_ptr<InputFile> WebPlatform::openForReading(const std::string& fileName) {

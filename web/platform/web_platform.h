@@ -12,16 +12,6 @@
 
 namespace sorvanel::web {
 
-// A background picture: a file of the tree that the page has decoded and draws.
-class WebPicture : public Picture {
-public:
-    explicit WebPicture(std::string fileName) : fileName_(std::move(fileName)) {}
-    const std::string& fileName() const override { return fileName_; }
-
-private:
-    std::string fileName_;
-};
-
 // What the page gives a panel before it starts: the tree's folder in the module's file
 // system (empty: no tree), the host's language, and the random source's seed.
 struct PageSetup {
