@@ -2,12 +2,6 @@
 #include "headless/headless.h"
 
 namespace sorvanel {
-namespace {
-
-int timerSlot(ElementName timer) { return timer == ElementName::TimerLappen ? 0 : 1; }
-constexpr ElementName TimerOfSlot[2] = {ElementName::TimerLappen, ElementName::Timer};
-
-}  // namespace
 
 void TimerQueue::move(const Entry& entry, std::int64_t due) {
     auto node = entries_.extract(entry);
@@ -53,7 +47,7 @@ void HeadlessContainer::setDue(int slot, std::int64_t due) {
 
 // As every platform's timer runs, the first tick one interval after it starts.
 void HeadlessContainer::applyTimer(int slot) {
-    const ElementModel& timer = set_.model({TimerOfSlot[slot]});
+    const ElementModel& timer = set_.model({PanelTimers[slot]});
     Running& r = running_[slot];
     switch (r.rule.follow(timer.enabled(), timer.interval())) {
     case TimerRule::Change::Start: setDue(slot, clock_ + r.rule.interval()); break;

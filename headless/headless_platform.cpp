@@ -4,28 +4,12 @@
 #include "headless/headless.h"
 #include "headless/picture_check.h"
 #include "hosts/map_parameter_service.h"
+#include "hosts/picture_header.h"
 #include "hosts/tree_host_service.h"
 #include "platform/std_files.h"
 
 namespace sorvanel {
 namespace {
-
-class HeadlessPicture : public Picture {
-public:
-    explicit HeadlessPicture(std::string fileName) : fileName_(std::move(fileName)) {}
-    const std::string& fileName() const override { return fileName_; }
-
-private:
-    std::string fileName_;
-};
-
-// The first BitmapHeadBytes of a file, or all of it when it is shorter.
-std::string headOf(InputFile& file) {
-    char head[BitmapHeadBytes];
-    std::size_t got = 0;
-    for (std::size_t n; got < sizeof head && (n = file.read(head + got, sizeof head - got)) > 0;) got += n;
-    return std::string(head, got);
-}
 
 // Records a call of a host component, with its result or its failure.
 template <class F> auto recorded(HeadlessPlatform& p, const char* target, std::vector<Variant> args, F&& body) {
@@ -197,8 +181,8 @@ PictureRef HeadlessPlatform::loadPicture(const std::string& fileName) {
         // The loader knows only pictures it can read and files it cannot find.
         throw failure(err::FileNotFound);
     }
-    if (!isPictureFile(headOf(*file), size)) throw failure(err::InvalidPicture);
-    return std::make_shared<HeadlessPicture>(fileName);
+    if (!isPictureFile(pictureHead(*file, BitmapHeadBytes), size)) throw failure(err::InvalidPicture);
+    return std::make_shared<FilePicture>(fileName);
 }
 
 std::unique_ptr<InputFile> HeadlessPlatform::openForReading(const std::string& fileName) {

@@ -110,8 +110,8 @@ std::optional<PictureSize> jpegSize(std::string_view head) {
 
 }  // namespace
 
-std::string pictureHead(InputFile& file) {
-    std::string head(PictureHeadBytes, '\0');
+std::string pictureHead(InputFile& file, std::size_t bytes) {
+    std::string head(bytes, '\0');
     std::size_t got = 0;
     for (std::size_t n; got < head.size() && (n = file.read(head.data() + got, head.size() - got)) > 0;) got += n;
     head.resize(got);

@@ -28,8 +28,8 @@ struct PictureSize {
 // its metadata.
 inline constexpr std::size_t PictureHeadBytes = 256 * 1024;
 
-// The first PictureHeadBytes of a file, or all of it when it is shorter.
-std::string pictureHead(InputFile& file);
+// The first bytes of a file (PictureHeadBytes unless told), or all of it when it is shorter.
+std::string pictureHead(InputFile& file, std::size_t bytes = PictureHeadBytes);
 
 // The size the header of a bitmap (BMP), GIF, PNG or JPEG file claims, from the file's first
 // bytes; nothing for another format, a header without a size, or one beyond head. A GIF

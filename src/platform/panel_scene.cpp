@@ -11,9 +11,6 @@ namespace {
 // The members whose change shows: where the element is and how it looks.
 bool showsOnScreen(Member m) { return m <= Member::IndexString; }
 
-std::size_t timerSlot(ElementName timer) { return timer == ElementName::TimerLappen ? 0 : 1; }
-constexpr ElementName TimerOfSlot[2] = {ElementName::TimerLappen, ElementName::Timer};
-
 }  // namespace
 
 PixelRect PixelStroke::bounds() const {
@@ -162,12 +159,12 @@ void PanelScene::afterStroke(SurfaceModel&, const Stroke& stroke) {
 
 void PanelScene::startTimers() {
     timersRunning_ = true;
-    for (ElementName timer : TimerOfSlot) follow(timer);
+    for (ElementName timer : PanelTimers) follow(timer);
 }
 
 void PanelScene::stopTimers() {
-    for (std::size_t slot = 0; slot < 2; ++slot) {
-        if (timers_[slot].running()) screen_.stopTimer(TimerOfSlot[slot]);
+    for (std::size_t slot = 0; slot < PanelTimers.size(); ++slot) {
+        if (timers_[slot].running()) screen_.stopTimer(PanelTimers[slot]);
         timers_[slot].stopped();
     }
     timersRunning_ = false;

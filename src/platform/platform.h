@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "automation/dispatch.h"
 #include "host/services.h"
@@ -17,6 +18,17 @@ public:
     virtual const std::string& fileName() const = 0;
 };
 using PictureRef = std::shared_ptr<Picture>;
+
+// A picture that is nothing but its file, for a platform whose screen decodes and draws it
+// elsewhere (or not at all).
+class FilePicture : public Picture {
+public:
+    explicit FilePicture(std::string fileName) : fileName_(std::move(fileName)) {}
+    const std::string& fileName() const override { return fileName_; }
+
+private:
+    std::string fileName_;
+};
 
 // A file opened for sequential reading; read returns 0 at the end and fails on an error.
 class InputFile {

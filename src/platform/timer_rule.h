@@ -1,8 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "panel/element_table.h"
+
 namespace sorvanel {
+
+// The panel's two timers in the order a platform keeps one slot for each: TimerLappen, Timer.
+inline constexpr std::array<ElementName, 2> PanelTimers = {ElementName::TimerLappen, ElementName::Timer};
+constexpr int timerSlot(ElementName timer) { return timer == ElementName::TimerLappen ? 0 : 1; }
 
 // How a platform's timer follows its element, the same on every platform: it runs while the
 // element is enabled with an interval above 0 (an interval of 0 would tick for ever at one

@@ -27,8 +27,18 @@ void page_key(int panel, int key, int left, int top, int right, int bottom, int 
               int insideRight, int insideBottom, int visible, int held, const char* picture);
 
 // --- The host ---
-// A host parameter: its kind (0 Empty, 1 Null, 2 Boolean, 3 Long, 4 Double, 5 Text, -1 the host
-// failed, its text the reason), its number, and its text in memory the caller frees.
+// The kind of a host parameter's value between the page and the panel.
+enum PageValueKind : int {
+    PageHostFailed = -1,  // its text the reason
+    PageEmpty = 0,
+    PageNull = 1,
+    PageBoolean = 2,
+    PageLong = 3,
+    PageDouble = 4,
+    PageText = 5,
+};
+
+// A host parameter: its kind (PageValueKind), its number, and its text in memory the caller frees.
 int page_get_parameter(int panel, const char* name, double* number, char** text);
 // Stores one: kind as above (Empty for a value of another kind); 0, or -1 where the host failed.
 int page_set_parameter(int panel, const char* name, int kind, double number, const char* text);

@@ -16,8 +16,6 @@ int outsideIndex(ElementKind kind) {
     }
 }
 
-int timerIndex(ElementName timer) { return timer == ElementName::TimerLappen ? 0 : 1; }
-
 }  // namespace
 
 WebPanel::WebPanel(int id, const PageSetup& setup)
@@ -68,13 +66,13 @@ void WebPanel::start() {
 }
 
 void WebPanel::tick(int timer) {
-    const ElementName name = timer == 0 ? ElementName::TimerLappen : ElementName::Timer;
+    const ElementName name = PanelTimers[timer == 0 ? 0 : 1];
     if (!panel_ || !scene_.ticks(name)) return;
     run([&] { PanelScene::tickProcedure(*panel_, name); });
 }
 
 std::string WebPanel::backgroundPicture() const {
-    const auto* picture = dynamic_cast<const WebPicture*>(scene_.picture().get());
+    const PictureRef& picture = scene_.picture();
     return picture ? picture->fileName() : std::string();
 }
 
@@ -93,11 +91,9 @@ void WebPanel::pointerCancel(int pointer) { holds_.cancel(pointer); }
 
 // --- The host's controls ---
 
-std::string WebPanel::keyPictureOf(int key) {
+std::string WebPanel::keyPictureOf(int key, const PixelRect& inside) {
     const auto k = static_cast<std::size_t>(key);
     const std::string& name = footer().keyPicture(key);
-    const PixelRect bar = footerRect();
-    const PixelRect inside = footerKeyInside(footerKeyRect(bar.width(), bar.height(), key));
     // Looked up again only for another picture or another size of its key.
     const std::string asked = name + '\n' + std::to_string(inside.width()) + 'x' + std::to_string(inside.height());
     if (asked == keyPictureNames_[k]) return keyPictures_[k];
@@ -108,7 +104,7 @@ std::string WebPanel::keyPictureOf(int key) {
         // A picture that cannot be had, or claims more than its key can show, leaves the key
         // showing its number.
         const std::string file = platform_.createHostService()->ResolveFileName(name);
-        if (platform_.showable(file, [&](const auto& claimed) { return keyPictureAcceptable(claimed, inside); }))
+        if (platform_.showable(file, keyPictureBound(inside)))
             keyPictures_[k] = file;
     } catch (const std::exception&) {
     }
@@ -120,7 +116,7 @@ void WebPanel::showKey(int key) {
     const PixelRect face = footerKeyRect(bar.width(), bar.height(), key);
     const PixelRect inside = footerKeyInside(face);
     page_key(id_, key, face.left, face.top, face.right, face.bottom, inside.left, inside.top, inside.right,
-             inside.bottom, footer().keyVisible(key), holds_.held(key), keyPictureOf(key).c_str());
+             inside.bottom, footer().keyVisible(key), holds_.held(key), keyPictureOf(key, inside).c_str());
 }
 
 void WebPanel::showHeading() {
@@ -145,9 +141,9 @@ void WebPanel::showHeading() {
 
 void WebPanel::invalidate(const PixelRect& r) { page_invalidate(id_, r.left, r.top, r.right, r.bottom); }
 
-void WebPanel::startTimer(ElementName timer, std::int32_t interval) { page_start_timer(id_, timerIndex(timer), interval); }
+void WebPanel::startTimer(ElementName timer, std::int32_t interval) { page_start_timer(id_, timerSlot(timer), interval); }
 
-void WebPanel::stopTimer(ElementName timer) { page_stop_timer(id_, timerIndex(timer)); }
+void WebPanel::stopTimer(ElementName timer) { page_stop_timer(id_, timerSlot(timer)); }
 
 void WebPanel::outsideChanged(const ElementModel& element, Member, int index) {
     if (element.kind() == ElementKind::FooterBar && index >= 1 && index <= FooterKeyCount) showKey(index);

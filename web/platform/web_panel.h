@@ -61,7 +61,8 @@ private:
     int keyAt(int x, int y) const;
     void showKey(int key);
     void showHeading();
-    std::string keyPictureOf(int key);
+    // The file the key shows inside that rect, or empty for its number.
+    std::string keyPictureOf(int key, const PixelRect& inside);
 
     int id_;
     WebPlatform platform_;

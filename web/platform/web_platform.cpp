@@ -31,29 +31,29 @@ public:
         const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
         const std::string said = text ? text : "";
         switch (kind) {
-        case 1: return Variant(Null{});
-        case 2: return Variant(number != 0);
-        case 3: return Variant(static_cast<std::int32_t>(number));
-        case 4: return Variant(number);
-        case 5: return Variant(said);
-        case -1: throw Failure(err::InternalError, said.empty() ? describe(err::InternalError) : said, "ParameterService");
+        case PageNull: return Variant(Null{});
+        case PageBoolean: return Variant(number != 0);
+        case PageLong: return Variant(static_cast<std::int32_t>(number));
+        case PageDouble: return Variant(number);
+        case PageText: return Variant(said);
+        case PageHostFailed: throw Failure(err::InternalError, said.empty() ? describe(err::InternalError) : said, "ParameterService");
         default: return Variant();
         }
     }
 
     std::int16_t SetParameter(const std::string& name, Variant& value) override {
-        int kind = 0;
+        PageValueKind kind = PageEmpty;
         double number = 0;
         std::string text;
         switch (value.type()) {
-        case Variant::Type::Null: kind = 1; break;
-        case Variant::Type::Boolean: kind = 2, number = value.as<Boolean>().value; break;
-        case Variant::Type::Byte: kind = 3, number = value.as<std::uint8_t>(); break;
-        case Variant::Type::Integer: kind = 3, number = value.as<std::int16_t>(); break;
-        case Variant::Type::Long: kind = 3, number = value.as<std::int32_t>(); break;
-        case Variant::Type::Single: kind = 4, number = value.as<float>(); break;
-        case Variant::Type::Double: kind = 4, number = value.as<double>(); break;
-        case Variant::Type::Text: kind = 5, text = value.as<std::string>(); break;
+        case Variant::Type::Null: kind = PageNull; break;
+        case Variant::Type::Boolean: kind = PageBoolean, number = value.as<Boolean>().value; break;
+        case Variant::Type::Byte: kind = PageLong, number = value.as<std::uint8_t>(); break;
+        case Variant::Type::Integer: kind = PageLong, number = value.as<std::int16_t>(); break;
+        case Variant::Type::Long: kind = PageLong, number = value.as<std::int32_t>(); break;
+        case Variant::Type::Single: kind = PageDouble, number = value.as<float>(); break;
+        case Variant::Type::Double: kind = PageDouble, number = value.as<double>(); break;
+        case Variant::Type::Text: kind = PageText, text = value.as<std::string>(); break;
         default: break;
         }
         if (page_set_parameter(panel_, name.c_str(), kind, number, text.c_str()) != 0)
@@ -93,29 +93,34 @@ void WebPlatform::messageBox(const std::string& text) {
 
 void WebPlatform::warning(const std::string& text) { page_warning(panel_, text.c_str()); }
 
-bool WebPlatform::showable(const std::string& fileName, const PictureBound& within) {
+FileDescriptor WebPlatform::openFile(const std::string& fileName) {
+    return functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName);
+}
+
+bool WebPlatform::showable(const std::string& fileName, const PictureBound& bound) {
     FileDescriptor file;
     try {
-        file = functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName);
+        file = openFile(fileName);
     } catch (const Failure&) {
         throw failure(err::FileNotFound);
     }
     const std::uint64_t size = fileSizeOf(file);
     const std::optional<PictureSize> claimed = pictureSize(pictureHead(*inputFileOf(std::move(file))));
     // The browser decodes the whole file: one far larger than its picture is refused as well.
-    return within(claimed) && size <= pictureFileLimit(*claimed) && page_picture_decoded(panel_, fileName.c_str());
+    return bound.admits(claimed) && size <= pictureFileLimit(*claimed) && page_picture_decoded(panel_, fileName.c_str());
 }
 
 PictureRef WebPlatform::loadPicture(const std::string& fileName) {
     // The panel draws its background unscaled from its top left corner.
     const PictureSize shown = background_.shown(TwipsPerPixel, TwipsPerPixel);
-    if (!showable(fileName, [&](const auto& claimed) { return withinBound(claimed, shown, BackgroundScaleLimit); }))
+    if (!showable(fileName, {shown, BackgroundScaleLimit}))
         throw failure(err::InvalidPicture);
-    return std::make_shared<WebPicture>(fileName);
+    // A file of the tree that the page has decoded and draws.
+    return std::make_shared<FilePicture>(fileName);
 }
 
 std::unique_ptr<InputFile> WebPlatform::openForReading(const std::string& fileName) {
-    return inputFileOf(functions_ ? openResolved(*functions_, fileName) : openRegularFile(fileName));
+    return inputFileOf(openFile(fileName));
 }
 
 std::unique_ptr<OutputFile> WebPlatform::createForWriting(const std::string& fileName) {

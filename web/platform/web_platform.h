@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -12,16 +11,6 @@
 #include "platform/platform.h"
 
 namespace sorvanel::web {
-
-// A background picture: a file of the tree that the page has decoded and draws.
-class WebPicture : public Picture {
-public:
-    explicit WebPicture(std::string fileName) : fileName_(std::move(fileName)) {}
-    const std::string& fileName() const override { return fileName_; }
-
-private:
-    std::string fileName_;
-};
 
 // What the page gives a panel before it starts: the tree's folder in the module's file
 // system (empty: no tree), the host's language, and the random source's seed.
@@ -52,11 +41,10 @@ public:
     Object createErrorMessenger() override;
     void lastResort(const std::string& line) override;
 
-    // Whether a picture file of the tree is one the page shows: its header claims a size that
-    // fits (within), its file is no larger than a picture of that size takes, and the page has
+    // Whether a picture file of the tree is one the page shows: its header claims a size the
+    // bound admits, its file is no larger than a picture of that size takes, and the page has
     // decoded it. Fails with "File not found" where the file cannot be opened.
-    using PictureBound = std::function<bool(const std::optional<PictureSize>& claimed)>;
-    bool showable(const std::string& fileName, const PictureBound& within);
+    bool showable(const std::string& fileName, const PictureBound& bound);
 
     const std::string& language() const { return language_; }
     void warning(const std::string& text);
@@ -67,6 +55,9 @@ public:
     static constexpr float TwipsPerPixel = 15.0f;
 
 private:
+    // A file of the tree, through the host's file names once its service exists.
+    FileDescriptor openFile(const std::string& fileName);
+
     int panel_;
     std::optional<FileTree> tree_;
     std::string language_;
