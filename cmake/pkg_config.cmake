@@ -19,6 +19,7 @@ write_pc(sorvanel-core "The screen-cleaning control of an operator panel, in sta
 write_pc(sorvanel-hosts "What every host of the screen-cleaning control re-does" "sorvanel-core"
          "-L\${libdir} -lsorvanel_hosts")
 write_pc(sorvanel "The screen-cleaning control and its host library" "sorvanel-hosts sorvanel-core" "")
+# An install script runs under CMake's old policies, where if() knows no IN_LIST.
 list(FIND COMPONENTS qt qt_at)
 list(FIND COMPONENTS quick quick_at)
 if(qt_at GREATER -1)

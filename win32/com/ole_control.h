@@ -24,11 +24,8 @@ namespace sorvanel::win32::com {
 template <class Derived, class Face, class... More>
 class OleControl : public Object<Derived, Face, IOleObject, IOleInPlaceObject, IOleControl, IViewObject2,
                                  IPersistStreamInit, IProvideClassInfo2, IConnectionPointContainer, More...> {
-    using Base = Object<Derived, Face, IOleObject, IOleInPlaceObject, IOleControl, IViewObject2, IPersistStreamInit,
-                        IProvideClassInfo2, IConnectionPointContainer, More...>;
-
 public:
-    using Hold = typename Base::Hold;
+    using Hold = typename OleControl::Object::Hold;
 
     static const auto& interfaces() {
         static constexpr InterfaceEntry table[] = {

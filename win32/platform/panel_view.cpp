@@ -122,7 +122,7 @@ void PanelView::drawElements(HDC dc, const RECT& area) const {
         if (!d.visible()) continue;
         const RECT r{d.rect().left, d.rect().top, d.rect().right, d.rect().bottom};
         // Each drawing stays inside its rectangle: one wholly outside the area cannot show.
-        if (r.left > area.right || r.right < area.left || r.top > area.bottom || r.bottom < area.top) continue;
+        if (RECT shown{}; !IntersectRect(&shown, &r, &area)) continue;
         if (!d.isLabel()) {
             drawArtwork(dc, d.picture(), r);
             continue;
