@@ -18,6 +18,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QSGRectangleNode>
 #include <QSGTexture>
 #include <QScopedValueRollback>
@@ -50,12 +52,47 @@ constexpr float TwipsPerPixel = qt::TwipsPerPixel;
 
 constexpr std::size_t Drawn = PanelScene::DrawingOrder.size();
 
-// One picture of the panel on the scene graph: an image node, or none while nothing is shown.
+// A picture that needs no blending, copied by the software renderer's own painter: under the
+// clip of one rectangle the raster engine copies it like memory.
+class CopiedPicture : public QSGRenderNode {
+public:
+    explicit CopiedPicture(QQuickWindow& window) : window_(window) {}
+    void set(const QImage& image, const QRectF& rect) {
+        if (image.cacheKey() == image_.cacheKey() && rect == rect_) return;
+        image_ = image;
+        rect_ = rect;
+        markDirty(QSGNode::DirtyMaterial);
+    }
+    QRectF rect() const override { return rect_; }
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    StateFlags changedStates() const override { return {}; }
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(
+            window_.rendererInterface()->getResource(&window_, QSGRendererInterface::PainterResource));
+        if (!painter) return;
+        // The clip is in the window's coordinates: it comes before the node's place.
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
+            painter->setClipRegion(*clip, Qt::ReplaceClip);
+        painter->setTransform(matrix()->toTransform());
+        painter->setOpacity(inheritedOpacity());
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->drawImage(rect_.topLeft(), image_);
+    }
+
+private:
+    QQuickWindow& window_;
+    QImage image_;
+    QRectF rect_;
+};
+
+// One picture of the panel on the scene graph: an image node, a copied picture, or none while
+// nothing is shown.
 class PictureNode : public QSGNode {
 public:
     // The image node is told only what changed: the software renderer repaints all of a node
     // that is marked dirty, and setting its texture or filtering marks it whatever the value.
-    void show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect) {
+    void show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect, quint64 generation) {
+        clearCopied();
         const bool fresh = !image_;
         if (fresh) image_ = window.createImageNode();
         if (image_->texture() != texture) {
@@ -66,20 +103,41 @@ public:
         if (image_->rect() != rect) image_->setRect(rect);
         // In the tree only with its texture: a renderer looks at a node as soon as it is there.
         if (fresh) appendChildNode(image_);
+        generation_ = generation;
+    }
+    // Only with Qt's software renderer, whose painter the node paints with.
+    void copy(QQuickWindow& window, const QImage& image, const QRectF& rect, quint64 generation) {
+        clearImage();
+        const bool fresh = !copied_;
+        if (fresh) copied_ = new CopiedPicture(window);
+        copied_->set(image, rect);
+        if (fresh) appendChildNode(copied_);
+        generation_ = generation;
     }
     void clear() {
-        if (!image_) return;
-        removeChildNode(image_);
-        delete image_;
-        image_ = nullptr;
+        clearImage();
+        clearCopied();
+        generation_ = 0;
     }
     // Where the picture is, or nothing while none is shown.
-    QRectF shown() const { return image_ ? image_->rect() : QRectF(); }
-    QSGTexture* texture() const { return image_ ? image_->texture() : nullptr; }
+    QRectF shown() const { return image_ ? image_->rect() : copied_ ? copied_->rect() : QRectF(); }
+    // The generation of the picture shown, 0 for none.
+    quint64 generation() const { return generation_; }
     ~PictureNode() override { clear(); }
 
 private:
+    template <class Node> void drop(Node*& node) {
+        if (!node) return;
+        removeChildNode(node);
+        delete node;
+        node = nullptr;
+    }
+    void clearImage() { drop(image_); }
+    void clearCopied() { drop(copied_); }
+
     QSGImageNode* image_ = nullptr;
+    CopiedPicture* copied_ = nullptr;
+    quint64 generation_ = 0;
 };
 
 // The scene graph's side of the panel: the background and one place per drawn
@@ -93,9 +151,13 @@ private:
 // changed, so that every node under it is repainted in one rectangle, which the raster engine
 // copies and blends on the GUI thread. It is never painted (its opacity is 0), so it leaves no
 // place of its own to repaint in the next frame.
+//
+// With that renderer, a picture over the back colour alone with nothing drawn before it under it
+// is copied as drawn once over that colour instead of blended over the background: the same
+// pixels. It is not opaque to the renderer, which would then cut it out of the region beneath
+// and make that a union again.
 struct PanelNode : QSGNode {
     PictureNode* background = nullptr;
-    quint64 backgroundGeneration = 0;
     std::array<PictureNode*, Drawn> places{};
     QSGRectangleNode* cover = nullptr;
     std::map<quint64, std::unique_ptr<QSGTexture>> textures;
@@ -616,20 +678,40 @@ void PanelItem::backgroundChanged() {
 
 void PanelItem::rebuildBackground() {
     qt::Background b = qt::composeBackground(modelPixels(), scene_);
+    backColorOnly_ = std::move(b.backColorOnly);
     background_.image = std::move(b.image);
     background_.generation = ++generation_;
+    composedPictures_.clear();
 }
 
 void PanelItem::stroked(const PixelStroke& s, bool persistent) {
     QPainter painter(&background_.image);
     qt::drawStroke(painter, s);
     painter.end();
+    backColorOnly_ -= qt::strokeArea(s);
     background_.generation = ++generation_;
     if (!persistent) transientShown_ = true;
     update();
 }
 
 // --- The scene graph ---
+
+const PanelItem::Picture* PanelItem::composedOverBackColor(std::size_t i) {
+    const DrawnElement& d = scene_.drawn()[i];
+    if (ratio_ != 1 || d.isLabel() || d.picture() == Artwork::None) return nullptr;
+    const QRect place = qt::toQRect(d.rect());
+    if (place.isEmpty() || !qt::coversArea(backColorOnly_, place)) return nullptr;
+    for (std::size_t j = 0; j < i; ++j) {
+        const DrawnElement& under = scene_.drawn()[j];
+        if (under.shown() && qt::toQRect(under.rect()).intersects(place)) return nullptr;
+    }
+    Picture& p = composedPictures_[{static_cast<int>(d.picture()), place.width(), place.height()}];
+    if (p.generation == 0) {
+        p.image = artwork_->composedOver(d.picture(), place.size(), 1, qt::toQColor(scene_.backColor()).rgb());
+        p.generation = ++generation_;
+    }
+    return &p;
+}
 
 QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QQuickWindow* win = window();
@@ -655,29 +737,32 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         if (!texture) texture.reset(win->createTextureFromImage(image));
         return texture.get();
     };
+    const bool software = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     QRectF changed;
     std::set<quint64> used;
-    if (root->backgroundGeneration != background_.generation) {
+    if (root->background->generation() != background_.generation) {
         const QRectF all(QPointF(), QSizeF(background_.image.size()));
-        root->background->show(*win, textureOf(background_.generation, background_.image), all);
-        root->backgroundGeneration = background_.generation;
+        root->background->show(*win, textureOf(background_.generation, background_.image), all, background_.generation);
         changed = all;
     }
-    used.insert(root->backgroundGeneration);
+    used.insert(background_.generation);
 
     for (std::size_t i = 0; i < Drawn; ++i) {
         const DrawnElement& d = scene_.drawn()[i];
-        const Picture* picture = d.shown() ? looks_[i] : nullptr;
         PictureNode& place = *root->places[i];
         const QRectF before = place.shown();
-        const QSGTexture* had = place.texture();
-        if (picture) {
-            place.show(*win, textureOf(picture->generation, picture->image), QRectF(qt::toQRect(d.rect())));
-            used.insert(picture->generation);
-        } else {
+        const quint64 had = place.generation();
+        const QRectF rect(qt::toQRect(d.rect()));
+        if (!d.shown() || !looks_[i]) {
             place.clear();
+        } else if (const Picture* copied = software ? composedOverBackColor(i) : nullptr) {
+            place.copy(*win, copied->image, rect, copied->generation);
+        } else {
+            const Picture& p = *looks_[i];
+            place.show(*win, textureOf(p.generation, p.image), rect, p.generation);
+            used.insert(p.generation);
         }
-        if (place.texture() != had || place.shown() != before) changed |= before | place.shown();
+        if (place.generation() != had || place.shown() != before) changed |= before | place.shown();
     }
     lastRepaint_ = changed.toAlignedRect();
     if (!changed.isEmpty()) {

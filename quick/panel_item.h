@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QRegion>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -203,6 +204,8 @@ private:
     void rebuildBackground();
     // Makes the picture the scene graph shows for drawn element i.
     void renderElement(std::size_t i);
+    // Drawn element i's picture drawn over the back colour where it may be copied so, else null.
+    const Picture* composedOverBackColor(std::size_t i);
     QQuickItem* createOutside(QQmlComponent* given, const char* builtIn, Outside which);
     void writeFooterKeys();
     void writeHeading();
@@ -232,10 +235,14 @@ private:
     QStringList footerPictureUrls_;
 
     Picture background_;  // back colour, picture and the persistent strokes
+    // Where the background is the back colour alone, outside its picture and what strokes touch.
+    QRegion backColorOnly_;
     bool transientShown_ = false;  // strokes drawn without persistent drawing over it, until the next change
     // The cloth's and bubbles' pictures by drawing and size; the countdown's by its slot.
     std::map<std::tuple<int, int, int>, Picture> artworkPictures_;
     std::map<std::size_t, Picture> labelPictures_;  // by drawing order
+    // The cloth's and bubbles' pictures drawn over the back colour, by drawing and size.
+    std::map<std::tuple<int, int, int>, Picture> composedPictures_;
     quint64 generation_ = 0;
     qreal ratio_ = 1;
     bool realTimers_ = true;
