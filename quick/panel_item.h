@@ -115,6 +115,8 @@ public:
 
     Sorvanel* panel() { return panel_.get(); }
     ElementModel& model(ElementId id) { return scene_.model(id); }
+    // The panel's elements and its surface, as its procedures reach them.
+    Container& container() { return scene_.elements(); }
     const PanelScene& scene() const { return scene_; }
     qt::PanelTimers& timers() { return timers_; }
     // The pixels the element covers on the item, as drawn.

@@ -185,6 +185,42 @@ void PanelItemTest::ticksRepaintOnTheGuiThreadAsTheWidgetDraws() {
     }
 }
 
+void PanelItemTest::ticksOverStrokesAndPicturesAsTheWidgetDraws_data() {
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("laterPicture");
+    // Lines and a box across the cloth's way, drawn into the background after the start; a
+    // picture set after them, smaller than the panel, over which they are drawn again.
+    QTest::newRow("strokes over the back colour") << false << QString();
+    QTest::newRow("strokes over a background picture") << true << QString();
+    QTest::newRow("strokes, then a small picture") << false << QString("Footer/F05.gif");
+}
+
+// Where the cloth or a bubble lies over the back colour alone the item copies it as drawn over
+// that colour; over a stroke or a picture it blends it: tick by tick the widget's pixels.
+void PanelItemTest::ticksOverStrokesAndPicturesAsTheWidgetDraws() {
+    QFETCH(bool, picture);
+    QFETCH(QString, laterPicture);
+    auto w = widgetAt(1280, picture);
+    qt::PanelWidget& widget = w.create();
+    QuickPanel q({{"resolution", 1280}, {"pictureBackground", picture}});
+    for (Surface* surface : {&widget.container().surface(), &q.item->container().surface()}) {
+        surface->setAutoRedraw(true);
+        surface->line(0, 7680, 19200, 7680, 0x0000FF);
+        surface->line(9600, 2400, 9600, 13000, 0x00FF00);
+        surface->box(6000, 5000, 13000, 10000, 0xFF0000);
+        if (!laterPicture.isEmpty())
+            surface->setPicture(w.platform.loadPicture(SORVANEL_SAMPLE_TREE "/" + laterPicture.toStdString()));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return q.item->lastRepaint().size() == q.item->size().toSize(); }));
+    // A whole cycle of the cloth and the bubbles' return after it, each tick in a frame of its own.
+    for (int t = 1; t <= 45; ++t) {
+        QSignalSpy swapped(&q.window, &QQuickWindow::frameSwapped);
+        QCOMPARE(q.item->tick(ElementName::TimerLappen), widget.tick(ElementName::TimerLappen));
+        QVERIFY2(swapped.wait(5000), qPrintable(QString("tick %1 drew no frame").arg(t)));
+        if (t % 3 == 0) comparePanels(q, widget, qPrintable(QString("tick %1").arg(t)));
+    }
+}
+
 void PanelItemTest::frameRowsAt1024() {
     QuickPanel q({{"resolution", 1024}});
     const QString wrong = qt::test::bevelFrameWrongAt1024(q.shot());

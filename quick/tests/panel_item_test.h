@@ -12,6 +12,8 @@ private slots:
     void sameAsWidget_data();
     void sameAsWidget();
     void ticksRepaintOnTheGuiThreadAsTheWidgetDraws();
+    void ticksOverStrokesAndPicturesAsTheWidgetDraws_data();
+    void ticksOverStrokesAndPicturesAsTheWidgetDraws();
     void frameRowsAt1024();
     void exitKey_data();
     void exitKey();
