@@ -1,17 +1,18 @@
 // The Qt platform's cost at 1280 x 1024, beside what an integrator would write instead.
 // In this process: one animation tick with its repaint for the widget panel and for the Qt
 // Quick item, and the floor: a loop that wakes ten times a second and blits the rectangles a
-// real tick changed from one 1280 x 1024 image into another. Then four programs by turns on
+// real tick changed from one 1280 x 1024 image into another. Then five programs by turns on
 // each display: sorvanel and its peer, a widget that repaints everything each tick
 // (bench/peers/widget_peer.cpp), sorvanel-quick and its peer, a QML screen run by Qt's qml tool
-// (bench/peers/cleaning.qml); offscreen, as clients of an Xvfb and of a weston on its headless
+// (bench/peers/cleaning.qml), and Qt's own part of a tick, a widget that repaints 8 x 8 pixels
+// (bench/peers/qt_tick.cpp); offscreen, as clients of an Xvfb and of a weston on its headless
 // backend, a server started and stopped for each run. Each run is measured over a window after
 // its start-up: the CPU of the program and of its server, the program's context switches and
 // peak memory, and the time to its first frame. Then each program's start to its first frame on
 // an Xvfb without a window manager, in a window and full screen.
 //   sorvanel-qt-bench [--quick] [--instructions] [--repetitions N] [DISPLAY...] [PROGRAM...] [first-frame]
 // Displays: offscreen x11 wayland wayland-noop; programs: sorvanel widget-peer sorvanel-quick
-// qml-peer. Naming some runs only those. Windows of 30 s after 3 s, three repetitions, medians;
+// qml-peer qt-tick. Naming some runs only those. Windows of 30 s after 3 s, three repetitions, medians;
 // --quick: windows of 6 s after 2 s, one repetition. --instructions: each program's
 // instructions under callgrind over 10 s after 8 s instead, beside its peer's.
 #include <fcntl.h>
@@ -526,7 +527,7 @@ Run execute(const Launch& launch, pid_t server, double warm, double window) {
 #endif
 
 enum class Where { Offscreen, X11, Wayland, WaylandNoop };
-enum class Program { Sorvanel, WidgetPeer, Quick, QmlPeer };
+enum class Program { Sorvanel, WidgetPeer, Quick, QmlPeer, QtTick };
 
 struct DisplayInfo {
     Where display;
@@ -563,6 +564,8 @@ const ProgramInfo programs[] = {
     {Program::WidgetPeer, "widget-peer", Program::WidgetPeer},
     {Program::Quick, "sorvanel-quick", Program::QmlPeer},
     {Program::QmlPeer, "qml-peer", Program::QmlPeer},
+    // Qt's own part of a tick, beside what the widget peer spends.
+    {Program::QtTick, "qt-tick", Program::WidgetPeer},
 };
 
 const ProgramInfo& infoOf(Program p) { return programs[static_cast<int>(p)]; }
@@ -609,6 +612,11 @@ Launch launchOf(Program p, Where d, double seconds, const QProcessEnvironment& e
         if (d == Where::Offscreen) l.arguments.insert(l.arguments.end(), {"--offscreen", "--screenshot", shot});
         if (fullscreen) l.arguments.push_back("--fullscreen");
         break;
+    case Program::QtTick:
+        l.program = SORVANEL_QT_TICK;
+        l.arguments = {"--seconds", s};
+        if (fullscreen) l.arguments.push_back("--fullscreen");
+        break;
     case Program::WidgetPeer:
         l.program = SORVANEL_WIDGET_PEER;
         l.arguments = {"--seconds", s};
@@ -622,7 +630,8 @@ Launch launchOf(Program p, Where d, double seconds, const QProcessEnvironment& e
     }
     if (d == Where::Offscreen) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) l.environment.remove(name);
-        if (p == Program::WidgetPeer || p == Program::QmlPeer) l.environment.insert("QT_QPA_PLATFORM", offscreenPlatform());
+        if (p == Program::WidgetPeer || p == Program::QmlPeer || p == Program::QtTick)
+            l.environment.insert("QT_QPA_PLATFORM", offscreenPlatform());
     }
     return l;
 }
@@ -815,7 +824,7 @@ int main(int argc, char** argv) {
     std::vector<Program> chosen;
     const auto usage = [] {
         std::fprintf(stderr, "usage: sorvanel-qt-bench [--quick] [--instructions] [--repetitions N] [offscreen] [x11] [wayland] [wayland-noop] "
-                             "[sorvanel] [widget-peer] [sorvanel-quick] [qml-peer] [first-frame]\n");
+                             "[sorvanel] [widget-peer] [sorvanel-quick] [qml-peer] [qt-tick] [first-frame]\n");
         return 2;
     };
     for (int i = 1; i < argc; ++i) {
@@ -942,6 +951,10 @@ int main(int argc, char** argv) {
                 line("  " + who + ": peak memory", fixed(r.peakMb.high(), 1, "MB"), "", "< 80 MB",
                      r.peakMb.high() < 80 ? "met" : "MISSED");
             }
+            // What no widget program gets under: no target of its own.
+            if (byProgram.count(Program::QtTick) && !byProgram[Program::QtTick].toPeer.empty())
+                line(std::string("  qt-tick on ") + d->name + " / widget-peer (Qt's own part)",
+                     fixed(byProgram[Program::QtTick].toPeer.median(), 2, "x"), "", "", "");
             if (d->display == Where::X11 && byProgram.count(Program::Sorvanel) && byProgram.count(Program::Quick) &&
                 byProgram[Program::Sorvanel].skipped.empty() && byProgram[Program::Quick].skipped.empty()) {
                 Series ratio;
