@@ -53,7 +53,9 @@ constexpr float TwipsPerPixel = qt::TwipsPerPixel;
 constexpr std::size_t Drawn = PanelScene::DrawingOrder.size();
 
 // A picture that needs no blending, copied by the software renderer's own painter: under the
-// clip of one rectangle the raster engine copies it like memory.
+// clip of one rectangle the raster engine copies it like memory. Only where nothing is seen
+// through an opacity: Qt 6.4's software renderer gives a render node none (its inherited
+// opacity stays 1).
 class CopiedPicture : public QSGRenderNode {
 public:
     explicit CopiedPicture(QQuickWindow& window) : window_(window) {}
@@ -74,7 +76,6 @@ public:
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);
         painter->setTransform(matrix()->toTransform());
-        painter->setOpacity(inheritedOpacity());
         painter->setCompositionMode(QPainter::CompositionMode_Source);
         painter->drawImage(rect_.topLeft(), image_);
     }
@@ -737,7 +738,7 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         if (!texture) texture.reset(win->createTextureFromImage(image));
         return texture.get();
     };
-    const bool software = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const bool copying = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software && seenWhole();
     QRectF changed;
     std::set<quint64> used;
     if (root->background->generation() != background_.generation) {
@@ -755,7 +756,7 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         const QRectF rect(qt::toQRect(d.rect()));
         if (!d.shown() || !looks_[i]) {
             place.clear();
-        } else if (const Picture* copied = software ? composedOverBackColor(i) : nullptr) {
+        } else if (const Picture* copied = copying ? composedOverBackColor(i) : nullptr) {
             place.copy(*win, copied->image, rect, copied->generation);
         } else {
             const Picture& p = *looks_[i];
@@ -776,8 +777,26 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return root;
 }
 
+bool PanelItem::seenWhole() const {
+    for (const QQuickItem* item = this; item; item = item->parentItem())
+        if (item->opacity() < 1) return false;
+    return true;
+}
+
+void PanelItem::watchOpacities() {
+    for (const QMetaObject::Connection& c : opacityWatch_) disconnect(c);
+    opacityWatch_.clear();
+    for (QQuickItem* item = this; item; item = item->parentItem()) {
+        opacityWatch_.push_back(connect(item, &QQuickItem::opacityChanged, this, [this] { update(); }));
+        if (item != this) opacityWatch_.push_back(connect(item, &QQuickItem::parentChanged, this, [this] { watchOpacities(); }));
+    }
+}
+
 void PanelItem::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
+    // The pictures are copied only while nothing is seen through an opacity, which the item
+    // and its containers can change at any time.
+    if (change == ItemParentHasChanged || change == ItemSceneChange) watchOpacities();
     if ((change == ItemSceneChange && data.window) || change == ItemDevicePixelRatioHasChanged) {
         const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
         if (ratio == ratio_) return;

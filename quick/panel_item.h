@@ -208,6 +208,9 @@ private:
     void renderElement(std::size_t i);
     // Drawn element i's picture drawn over the back colour where it may be copied so, else null.
     const Picture* composedOverBackColor(std::size_t i);
+    // Whether the item and its containers are all at full opacity, and a repaint when one changes.
+    bool seenWhole() const;
+    void watchOpacities();
     QQuickItem* createOutside(QQmlComponent* given, const char* builtIn, Outside which);
     void writeFooterKeys();
     void writeHeading();
@@ -253,6 +256,7 @@ private:
     bool saidHeld_ = false;  // that its host holds it at another size
     std::set<std::string> setLate_;  // the properties set after the start, each said once
     QRect lastRepaint_;
+    std::vector<QMetaObject::Connection> opacityWatch_;
 };
 
 }  // namespace sorvanel::quick

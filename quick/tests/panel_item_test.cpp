@@ -221,6 +221,35 @@ void PanelItemTest::ticksOverStrokesAndPicturesAsTheWidgetDraws() {
     }
 }
 
+void PanelItemTest::picturesSeenThroughAnOpacity_data() {
+    QTest::addColumn<bool>("container");
+    QTest::newRow("the panel at half opacity") << false;
+    QTest::newRow("its container at half opacity") << true;
+}
+
+// Seen through an opacity each picture is blended over what lies under it, as the scene graph
+// does with any image: where a bubble's drawing is clear, its rectangle shows the background
+// beside it.
+void PanelItemTest::picturesSeenThroughAnOpacity() {
+    QFETCH(bool, container);
+    QuickPanel q({{"resolution", 1280}});
+    q.window.setColor(Qt::black);
+    (container ? q.window.contentItem() : static_cast<QQuickItem*>(q.item))->setOpacity(0.5);
+    QSignalSpy swapped(&q.window, &QQuickWindow::frameSwapped);
+    QVERIFY(q.item->tick(ElementName::TimerLappen));
+    QVERIFY(swapped.wait(5000));
+    const QImage shot = q.shot();
+    int bubbles = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (!q.item->elementShown(bubble(i))) continue;
+        ++bubbles;
+        const QRect r = q.item->elementRect(bubble(i));
+        QCOMPARE(shot.pixelColor(r.topLeft()), shot.pixelColor(r.topLeft() - QPoint(1, 1)));
+        QVERIFY(shot.pixelColor(r.center()) != shot.pixelColor(r.topLeft()));
+    }
+    QVERIFY(bubbles > 0);
+}
+
 void PanelItemTest::frameRowsAt1024() {
     QuickPanel q({{"resolution", 1024}});
     const QString wrong = qt::test::bevelFrameWrongAt1024(q.shot());

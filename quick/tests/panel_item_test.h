@@ -14,6 +14,8 @@ private slots:
     void ticksRepaintOnTheGuiThreadAsTheWidgetDraws();
     void ticksOverStrokesAndPicturesAsTheWidgetDraws_data();
     void ticksOverStrokesAndPicturesAsTheWidgetDraws();
+    void picturesSeenThroughAnOpacity_data();
+    void picturesSeenThroughAnOpacity();
     void frameRowsAt1024();
     void exitKey_data();
     void exitKey();
