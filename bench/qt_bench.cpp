@@ -613,12 +613,8 @@ Launch launchOf(Program p, Where d, double seconds, const QProcessEnvironment& e
         if (fullscreen) l.arguments.push_back("--fullscreen");
         break;
     case Program::QtTick:
-        l.program = SORVANEL_QT_TICK;
-        l.arguments = {"--seconds", s};
-        if (fullscreen) l.arguments.push_back("--fullscreen");
-        break;
     case Program::WidgetPeer:
-        l.program = SORVANEL_WIDGET_PEER;
+        l.program = p == Program::QtTick ? SORVANEL_QT_TICK : SORVANEL_WIDGET_PEER;
         l.arguments = {"--seconds", s};
         if (fullscreen) l.arguments.push_back("--fullscreen");
         break;
@@ -630,8 +626,8 @@ Launch launchOf(Program p, Where d, double seconds, const QProcessEnvironment& e
     }
     if (d == Where::Offscreen) {
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) l.environment.remove(name);
-        if (p == Program::WidgetPeer || p == Program::QmlPeer || p == Program::QtTick)
-            l.environment.insert("QT_QPA_PLATFORM", offscreenPlatform());
+        // The two programs set up their offscreen screen themselves (--offscreen).
+        if (p != Program::Sorvanel && p != Program::Quick) l.environment.insert("QT_QPA_PLATFORM", offscreenPlatform());
     }
     return l;
 }

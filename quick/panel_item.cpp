@@ -59,11 +59,13 @@ constexpr std::size_t Drawn = PanelScene::DrawingOrder.size();
 class CopiedPicture : public QSGRenderNode {
 public:
     explicit CopiedPicture(QQuickWindow& window) : window_(window) {}
-    void set(const QImage& image, const QRectF& rect) {
-        if (image.cacheKey() == image_.cacheKey() && rect == rect_) return;
+    // Whether that changed what the node shows.
+    bool set(const QImage& image, const QRectF& rect) {
+        if (image.cacheKey() == image_.cacheKey() && rect == rect_) return false;
         image_ = image;
         rect_ = rect;
         markDirty(QSGNode::DirtyMaterial);
+        return true;
     }
     QRectF rect() const override { return rect_; }
     RenderingFlags flags() const override { return BoundedRectRendering; }
@@ -87,14 +89,14 @@ private:
 };
 
 // One picture of the panel on the scene graph: an image node, a copied picture, or none while
-// nothing is shown.
+// nothing is shown. Each call answers whether it changed what is shown.
 class PictureNode : public QSGNode {
 public:
     // The image node is told only what changed: the software renderer repaints all of a node
     // that is marked dirty, and setting its texture or filtering marks it whatever the value.
-    void show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect, quint64 generation) {
-        clearCopied();
+    bool show(QQuickWindow& window, QSGTexture* texture, const QRectF& rect) {
         const bool fresh = !image_;
+        const bool changed = clearCopied() || fresh || image_->texture() != texture || image_->rect() != rect;
         if (fresh) image_ = window.createImageNode();
         if (image_->texture() != texture) {
             image_->setTexture(texture);
@@ -104,41 +106,38 @@ public:
         if (image_->rect() != rect) image_->setRect(rect);
         // In the tree only with its texture: a renderer looks at a node as soon as it is there.
         if (fresh) appendChildNode(image_);
-        generation_ = generation;
+        return changed;
     }
     // Only with Qt's software renderer, whose painter the node paints with.
-    void copy(QQuickWindow& window, const QImage& image, const QRectF& rect, quint64 generation) {
-        clearImage();
+    bool copy(QQuickWindow& window, const QImage& image, const QRectF& rect) {
+        const bool dropped = clearImage();
         const bool fresh = !copied_;
         if (fresh) copied_ = new CopiedPicture(window);
-        copied_->set(image, rect);
+        const bool changed = copied_->set(image, rect);
         if (fresh) appendChildNode(copied_);
-        generation_ = generation;
+        return dropped || changed;
     }
-    void clear() {
-        clearImage();
-        clearCopied();
-        generation_ = 0;
+    bool clear() {
+        const bool dropped = clearImage();
+        return clearCopied() || dropped;
     }
     // Where the picture is, or nothing while none is shown.
     QRectF shown() const { return image_ ? image_->rect() : copied_ ? copied_->rect() : QRectF(); }
-    // The generation of the picture shown, 0 for none.
-    quint64 generation() const { return generation_; }
     ~PictureNode() override { clear(); }
 
 private:
-    template <class Node> void drop(Node*& node) {
-        if (!node) return;
+    template <class Node> bool drop(Node*& node) {
+        if (!node) return false;
         removeChildNode(node);
         delete node;
         node = nullptr;
+        return true;
     }
-    void clearImage() { drop(image_); }
-    void clearCopied() { drop(copied_); }
+    bool clearImage() { return drop(image_); }
+    bool clearCopied() { return drop(copied_); }
 
     QSGImageNode* image_ = nullptr;
     CopiedPicture* copied_ = nullptr;
-    quint64 generation_ = 0;
 };
 
 // The scene graph's side of the panel: the background and one place per drawn
@@ -159,6 +158,7 @@ private:
 // and make that a union again.
 struct PanelNode : QSGNode {
     PictureNode* background = nullptr;
+    quint64 backgroundGeneration = 0;
     std::array<PictureNode*, Drawn> places{};
     QSGRectangleNode* cover = nullptr;
     std::map<quint64, std::unique_ptr<QSGTexture>> textures;
@@ -682,7 +682,6 @@ void PanelItem::rebuildBackground() {
     backColorOnly_ = std::move(b.backColorOnly);
     background_.image = std::move(b.image);
     background_.generation = ++generation_;
-    composedPictures_.clear();
 }
 
 void PanelItem::stroked(const PixelStroke& s, bool persistent) {
@@ -697,7 +696,7 @@ void PanelItem::stroked(const PixelStroke& s, bool persistent) {
 
 // --- The scene graph ---
 
-const PanelItem::Picture* PanelItem::composedOverBackColor(std::size_t i) {
+const QImage* PanelItem::composedOverBackColor(std::size_t i) {
     const DrawnElement& d = scene_.drawn()[i];
     if (ratio_ != 1 || d.isLabel() || d.picture() == Artwork::None) return nullptr;
     const QRect place = qt::toQRect(d.rect());
@@ -706,12 +705,7 @@ const PanelItem::Picture* PanelItem::composedOverBackColor(std::size_t i) {
         const DrawnElement& under = scene_.drawn()[j];
         if (under.shown() && qt::toQRect(under.rect()).intersects(place)) return nullptr;
     }
-    Picture& p = composedPictures_[{static_cast<int>(d.picture()), place.width(), place.height()}];
-    if (p.generation == 0) {
-        p.image = artwork_->composedOver(d.picture(), place.size(), 1, qt::toQColor(scene_.backColor()).rgb());
-        p.generation = ++generation_;
-    }
-    return &p;
+    return &artwork_->composedOver(d.picture(), place.size(), 1, qt::toQColor(scene_.backColor()).rgb());
 }
 
 QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
@@ -741,9 +735,10 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const bool copying = win->rendererInterface()->graphicsApi() == QSGRendererInterface::Software && seenWhole();
     QRectF changed;
     std::set<quint64> used;
-    if (root->background->generation() != background_.generation) {
+    if (root->backgroundGeneration != background_.generation) {
         const QRectF all(QPointF(), QSizeF(background_.image.size()));
-        root->background->show(*win, textureOf(background_.generation, background_.image), all, background_.generation);
+        root->background->show(*win, textureOf(background_.generation, background_.image), all);
+        root->backgroundGeneration = background_.generation;
         changed = all;
     }
     used.insert(background_.generation);
@@ -752,18 +747,18 @@ QSGNode* PanelItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         const DrawnElement& d = scene_.drawn()[i];
         PictureNode& place = *root->places[i];
         const QRectF before = place.shown();
-        const quint64 had = place.generation();
         const QRectF rect(qt::toQRect(d.rect()));
+        bool moved = false;
         if (!d.shown() || !looks_[i]) {
-            place.clear();
-        } else if (const Picture* copied = copying ? composedOverBackColor(i) : nullptr) {
-            place.copy(*win, copied->image, rect, copied->generation);
+            moved = place.clear();
+        } else if (const QImage* copied = copying ? composedOverBackColor(i) : nullptr) {
+            moved = place.copy(*win, *copied, rect);
         } else {
             const Picture& p = *looks_[i];
-            place.show(*win, textureOf(p.generation, p.image), rect, p.generation);
+            moved = place.show(*win, textureOf(p.generation, p.image), rect);
             used.insert(p.generation);
         }
-        if (place.generation() != had || place.shown() != before) changed |= before | place.shown();
+        if (moved) changed |= before | place.shown();
     }
     lastRepaint_ = changed.toAlignedRect();
     if (!changed.isEmpty()) {

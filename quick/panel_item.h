@@ -207,7 +207,7 @@ private:
     // Makes the picture the scene graph shows for drawn element i.
     void renderElement(std::size_t i);
     // Drawn element i's picture drawn over the back colour where it may be copied so, else null.
-    const Picture* composedOverBackColor(std::size_t i);
+    const QImage* composedOverBackColor(std::size_t i);
     // Whether the item and its containers are all at full opacity, and a repaint when one changes.
     bool seenWhole() const;
     void watchOpacities();
@@ -246,8 +246,6 @@ private:
     // The cloth's and bubbles' pictures by drawing and size; the countdown's by its slot.
     std::map<std::tuple<int, int, int>, Picture> artworkPictures_;
     std::map<std::size_t, Picture> labelPictures_;  // by drawing order
-    // The cloth's and bubbles' pictures drawn over the back colour, by drawing and size.
-    std::map<std::tuple<int, int, int>, Picture> composedPictures_;
     quint64 generation_ = 0;
     qreal ratio_ = 1;
     bool realTimers_ = true;
